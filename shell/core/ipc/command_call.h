@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace shell {
+
+using Json = nlohmann::json;
+using Bytes = std::vector<std::uint8_t>;
+
+// Arguments of a call and the success value of its answer: a JSON value or raw bytes.
+using InvokeBody = std::variant<Json, Bytes>;
+using InvokeResponse = std::variant<Json, Bytes>;
+
+// The answer channel of one call. Copies share one channel; the first settlement wins and every
+// later one is ignored, so a call is settled exactly once. Safe to settle from any thread.
+class CallResolver {
+ public:
+  using Outcome = std::variant<InvokeResponse, std::string /* error text */>;
+  using Settle = std::function<void(Outcome)>;
+
+  explicit CallResolver(Settle settle);
+
+  void resolve(InvokeResponse value) const;
+  void reject(std::string message) const;
+  bool settled() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> m_state;
+};
+
+// One call from the page, as the shell's bridge delivered it.
+struct CommandCall {
+  std::string command;  // a CommandKey ("plugin:fs|read_dir") or a name of the program's own
+  InvokeBody body;
+  std::map<std::string, std::string> headers;  // lower-case names
+  std::string callback;                        // resolve callback id
+  std::string error;                           // reject callback id
+  std::string invoke_key;
+  CallResolver resolver;
+};
+
+}  // namespace shell
