@@ -25,6 +25,10 @@ struct AppContext {
   std::unique_ptr<AssetTable> assets;
   // Core, dialog, file-system and opener page API scripts, in that order (static texts).
   std::optional<std::span<const std::string_view>> page_api_scripts;
+
+  // Equal by value; the asset tables are compared by what they list (paths and compressed
+  // streams), the page scripts by their texts.
+  friend bool operator==(const AppContext& a, const AppContext& b);
 };
 
 }  // namespace shell

@@ -12,7 +12,9 @@
 
 namespace shell {
 
-using Json = nlohmann::json;
+// Ordered, so that objects keep their members in the order a service wrote them (a listing entry's
+// name, isDirectory, isFile, isSymlink) on the way to the page.
+using Json = nlohmann::ordered_json;
 using Bytes = std::vector<std::uint8_t>;
 
 // Arguments of a call and the success value of its answer: a JSON value or raw bytes.
@@ -20,7 +22,8 @@ using InvokeBody = std::variant<Json, Bytes>;
 using InvokeResponse = std::variant<Json, Bytes>;
 
 // The answer channel of one call. Copies share one channel; the first settlement wins and every
-// later one is ignored, so a call is settled exactly once. Safe to settle from any thread.
+// later one is ignored, so a call is settled exactly once. Safe to settle from any thread. When the
+// last copy goes away unsettled, the call is rejected, so that no page call is left hanging.
 class CallResolver {
  public:
   using Outcome = std::variant<InvokeResponse, std::string /* error text */>;

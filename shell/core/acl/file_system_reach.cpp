@@ -1,0 +1,138 @@
+#include "shell/core/acl/file_system_reach.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "shell/core/acl/path_resolution.h"
+
+namespace shell {
+
+namespace {
+
+Error forbidden(std::string_view shown) {
+  return Error{"forbidden path: " + std::string(shown)};
+}
+
+// The real location of a folder when it can be found, else the folder as given.
+std::string canonical_or_given(const std::string& folder) {
+  auto real = resolve_real_location(folder);
+  return real ? std::move(real).value() : folder;
+}
+
+// The pattern text with its leading base-folder variable replaced; nothing when the variable's
+// folder is unknown.
+std::optional<std::string> substitute_variable(const std::string& pattern,
+                                               const BaseFolders& folders) {
+  if (!pattern.starts_with('$')) {
+    return pattern;
+  }
+  const auto end = std::min(pattern.find_first_of("/\\"), pattern.size());
+  const auto folder = folders.folder_for(std::string_view(pattern).substr(1, end - 1));
+  if (!folder) {
+    return std::nullopt;
+  }
+  return escape_for_path_glob(canonical_or_given(*folder)) + pattern.substr(end);
+}
+
+Result<void> compile_values(const std::vector<nlohmann::json>& values, const BaseFolders& folders,
+                            std::vector<PathGlob>& out) {
+  for (const auto& value : values) {
+    const auto path = value.is_object() ? value.find("path") : value.end();
+    if (!value.is_object() || path == value.end() || !path->is_string()) {
+      return Error{"invalid file-system scope value " + value.dump() +
+                   ": expected an object with a \"path\" text"};
+    }
+    const auto text = substitute_variable(path->get<std::string>(), folders);
+    if (!text) {
+      continue;
+    }
+    auto glob = PathGlob::compile(*text);
+    if (!glob) {
+      return glob.error();
+    }
+    out.push_back(std::move(glob).value());
+  }
+  return {};
+}
+
+bool any_matches(const std::vector<PathGlob>& globs, std::string_view path) {
+  return std::any_of(globs.begin(), globs.end(),
+                     [path](const PathGlob& glob) { return glob.matches(path); });
+}
+
+}  // namespace
+
+Result<std::unique_ptr<FileSystemReach>> FileSystemReach::create(const ScopeSet& scope,
+                                                                 const BaseFolders& folders) {
+  std::vector<PathGlob> allow;
+  std::vector<PathGlob> deny;
+  if (auto compiled = compile_values(scope.allow, folders, allow); !compiled) {
+    return compiled.error();
+  }
+  if (auto compiled = compile_values(scope.deny, folders, deny); !compiled) {
+    return compiled.error();
+  }
+  return std::unique_ptr<FileSystemReach>(new FileSystemReach(std::move(allow), std::move(deny)));
+}
+
+Result<std::string> FileSystemReach::check(std::string_view path) const {
+  const auto absolute = make_absolute(path);
+  if (!absolute) {
+    return forbidden(path);
+  }
+  auto real = resolve_real_location(*absolute);
+  if (!real) {
+    return forbidden(*absolute);
+  }
+  const std::string& location = real.value();
+  if (any_matches(m_deny, location)) {
+    return forbidden(*absolute);
+  }
+  if (any_matches(m_allow, location)) {
+    return std::move(real).value();
+  }
+  {
+    std::lock_guard lock(m_runtime_mutex);
+    if (any_matches(m_runtime_allow, location)) {
+      return std::move(real).value();
+    }
+  }
+  return forbidden(*absolute);
+}
+
+Result<void> FileSystemReach::allow_file(std::string_view path) {
+  return add_runtime(path, "");
+}
+
+Result<void> FileSystemReach::allow_directory(std::string_view path, DirectoryReach reach) {
+  if (auto added = add_runtime(path, ""); !added) {
+    return added;
+  }
+  return add_runtime(path, reach == DirectoryReach::Everything ? "/**" : "/*");
+}
+
+Result<void> FileSystemReach::add_runtime(std::string_view path, std::string_view suffix) {
+  const auto absolute = make_absolute(path);
+  if (!absolute) {
+    return Error{"cannot admit path \"" + std::string(path) + "\": not a usable path"};
+  }
+  auto real = resolve_real_location(*absolute);
+  if (!real) {
+    return Error{"cannot admit path " + *absolute + ": " + real.error().message};
+  }
+  std::string text = escape_for_path_glob(real.value());
+  if (text != "/") {
+    text.append(suffix);
+  } else if (!suffix.empty()) {
+    text = std::string(suffix);
+  }
+  auto glob = PathGlob::compile(text);
+  if (!glob) {
+    return glob.error();
+  }
+  std::lock_guard lock(m_runtime_mutex);
+  m_runtime_allow.push_back(std::move(glob).value());
+  return {};
+}
+
+}  // namespace shell

@@ -1,0 +1,119 @@
+#include "shell/core/app/shell.h"
+
+#include <cstdio>
+
+#include "shell/core/ipc/local_origin.h"
+#include "shell/core/page_scripts/page_api_scripts.h"
+
+namespace shell {
+
+namespace {
+
+std::string start_url(const WindowUrl& url) {
+  if (const auto* app_path = std::get_if<AppPath>(&url)) {
+    return local_page_url(app_path->path.generic_string());
+  }
+  if (const auto* external = std::get_if<ExternalUrl>(&url)) {
+    return external->url;
+  }
+  return std::get<CustomProtocolUrl>(url).url;
+}
+
+}  // namespace
+
+Shell::Shell(AppContext context, std::unique_ptr<Backend> backend, BridgeSettings bridge,
+             ProgramCommandHandler command_handler, SetupHook setup_hook,
+             std::size_t worker_threads)
+    : m_context(std::move(context)),
+      m_backend(std::move(backend)),
+      m_bridge(std::move(bridge)),
+      m_command_handler(std::move(command_handler)),
+      m_setup_hook(std::move(setup_hook)),
+      // Page scripts run on the main thread, wherever an event comes from.
+      m_events([this](const std::string& window_label, std::string script) {
+        m_backend->post([this, window_label, script = std::move(script)]() mutable {
+          m_backend->evaluate_script(window_label, std::move(script));
+        });
+      }),
+      m_pool(std::make_unique<WorkerPool>(worker_threads)) {}
+
+Shell::~Shell() {
+  // Finish the disk work first: its tasks still answer through the services and the backend.
+  m_pool.reset();
+}
+
+int Shell::run() {
+  m_backend->register_local_scheme(kLocalScheme, *this);
+  return m_backend->run([this] { set_up_application(); });
+}
+
+void Shell::set_up_application() {
+  const auto fail = [this](const Error& error) {
+    std::fprintf(stderr, "Failed to setup app: %s\n", error.message.c_str());
+    m_backend->quit(101);
+  };
+  for (const WindowSpec& spec : m_context.configuration.windows) {
+    if (!spec.create) {
+      continue;
+    }
+    if (auto created = create_window(spec); !created) {
+      return fail(created.error());
+    }
+  }
+  m_context.assets->prepare();
+  if (auto set_up = m_setup_hook(*this); !set_up) {
+    return fail(set_up.error());
+  }
+}
+
+Result<void> Shell::create_window(const WindowSpec& spec) {
+  WindowCreateInfo info;
+  info.spec = &spec;
+  info.webview_label = spec.label;
+  info.start_url = start_url(spec.url);
+  info.init_scripts.push_back(render_bridge_script(m_bridge, spec.label, info.webview_label));
+  if (m_context.configuration.with_global_page_api && m_context.page_api_scripts) {
+    for (std::string_view script : *m_context.page_api_scripts) {
+      info.init_scripts.emplace_back(script);
+    }
+  }
+  for (const auto& service : m_services.services()) {
+    for (std::string_view script : service->page_scripts()) {
+      info.init_scripts.emplace_back(script);
+    }
+  }
+  if (m_context.default_window_icon) {
+    info.icon = &*m_context.default_window_icon;
+  }
+  // Known before the backend reports anything about the window, so that a destroy during
+  // creation finds it.
+  m_windows.insert(spec.label);
+  if (auto created = m_backend->create_window(info, *this); !created) {
+    m_windows.erase(spec.label);
+    return created.error();
+  }
+  return {};
+}
+
+bool Shell::on_close_requested(std::string_view window_label) {
+  if (!m_events.has_listener_for(kCloseRequestedEvent, window_label)) {
+    return false;
+  }
+  m_events.emit_to(EventTarget::for_label(std::string(window_label)), kCloseRequestedEvent,
+                   Json());
+  return true;
+}
+
+void Shell::on_window_destroyed(std::string_view window_label) {
+  m_events.forget_window(window_label);
+  const auto it = m_windows.find(window_label);
+  if (it == m_windows.end()) {
+    return;
+  }
+  m_windows.erase(it);
+  if (m_windows.empty()) {
+    m_backend->quit(0);
+  }
+}
+
+}  // namespace shell

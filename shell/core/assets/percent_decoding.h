@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+// Decodes "%XX" escapes (a "%" not followed by two hex digits stays as it is), then reads the
+// bytes as UTF-8, each maximal invalid sequence becoming U+FFFD.
+std::string percent_decode_lossy(std::string_view text);
+
+// The bytes as UTF-8 text, each maximal invalid sequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+}  // namespace shell

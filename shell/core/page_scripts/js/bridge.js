@@ -1,0 +1,103 @@
+// The page's bridge to the shell: carries every call to the shell's local call route and back.
+// Injected first, at document start, into every page of a window. The shell fills in the names in
+// capitals before it injects the script.
+(function () {
+  "use strict";
+  if (window.__SHELL_INTERNALS__) {
+    return;
+  }
+
+  const invokeKey = SHELL_INVOKE_KEY;
+  const osName = SHELL_OS_NAME;
+  const channelFetchCommand = SHELL_CHANNEL_FETCH_COMMAND;
+  const windowLabel = SHELL_WINDOW_LABEL;
+  const webviewLabel = SHELL_WEBVIEW_LABEL;
+  const callRoute = "shell://localhost/__ipc__/";
+
+  const callbacks = new Map();
+
+  function randomId() {
+    return window.crypto.getRandomValues(new Uint32Array(1))[0];
+  }
+
+  // Registers a function the shell may call back later (event handlers); returns its id.
+  function transformCallback(callback, once = false) {
+    let id = randomId();
+    while (callbacks.has(id)) {
+      id = randomId();
+    }
+    callbacks.set(id, (data) => {
+      if (once) {
+        callbacks.delete(id);
+      }
+      return callback ? callback(data) : undefined;
+    });
+    return id;
+  }
+
+  function unregisterCallback(id) {
+    callbacks.delete(id);
+  }
+
+  function runCallback(id, data) {
+    const callback = callbacks.get(id);
+    if (callback) {
+      callback(data);
+    }
+  }
+
+  // Raw bytes travel as they are; everything else as JSON.
+  function encodeArguments(args) {
+    if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
+      return { body: args, contentType: "application/octet-stream" };
+    }
+    return { body: JSON.stringify(args === undefined ? {} : args), contentType: "application/json" };
+  }
+
+  // Sends one call. Resolves with the answer (JSON, or a Uint8Array for raw bytes); rejects with
+  // the shell's error text.
+  async function invoke(cmd, args = {}, options = {}) {
+    const { body, contentType } = encodeArguments(args);
+    const headers = new Headers(options && options.headers ? options.headers : {});
+    headers.set("Content-Type", contentType);
+    headers.set("x-shell-invoke-key", invokeKey);
+    headers.set("x-shell-callback", String(randomId()));
+    headers.set("x-shell-error", String(randomId()));
+    const response = await fetch(callRoute + encodeURIComponent(cmd), {
+      method: "POST",
+      body,
+      headers,
+    });
+    const kind = response.headers.get("x-shell-body");
+    if (!response.ok) {
+      throw await response.text();
+    }
+    if (kind === "bytes") {
+      return new Uint8Array(await response.arrayBuffer());
+    }
+    return response.json();
+  }
+
+  // Data a service left in the shell's data channel, fetched by its id.
+  function fetchChannelData(id) {
+    return invoke(channelFetchCommand, { id });
+  }
+
+  Object.defineProperty(window, "__SHELL_INTERNALS__", {
+    value: Object.freeze({
+      invoke,
+      transformCallback,
+      unregisterCallback,
+      runCallback,
+      fetchChannelData,
+      osName,
+      metadata: Object.freeze({
+        currentWindow: Object.freeze({ label: windowLabel }),
+        currentWebview: Object.freeze({ label: webviewLabel, windowLabel }),
+      }),
+    }),
+    enumerable: false,
+    writable: false,
+    configurable: false,
+  });
+})();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "shell/core/services/service.h"
+
+namespace shell {
+
+// The dialog service: the file and folder chooser (open), the save chooser (save) and the message
+// box (message). Dialogs are set up on the main thread and answer the call when they close, so
+// the page and the main loop never wait. A picked file or folder joins the file-system reach for
+// the rest of the run.
+class DialogService final : public Service {
+ public:
+  DialogService();
+
+  std::vector<std::string_view> page_scripts() const override;
+
+ private:
+  void open(CommandRequest& request);
+  void save(CommandRequest& request);
+  void message(CommandRequest& request);
+};
+
+}  // namespace shell

@@ -1,0 +1,81 @@
+#include "shell/core/services/fs/directory_listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+
+#include "shell/core/ipc/concat.h"
+#include "shell/core/services/fs/os_error.h"
+
+namespace shell {
+
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+std::optional<EntryKind> kind_of_mode(mode_t mode) {
+  if (S_ISLNK(mode)) {
+    return EntryKind::Symlink;
+  }
+  return S_ISDIR(mode) ? EntryKind::Directory : EntryKind::File;
+}
+
+// The entry's kind as the folder reports it; only a file system that does not say is asked about
+// the entry itself, still without following a link.
+std::optional<EntryKind> kind_of(DIR* dir, const dirent& entry) {
+  switch (entry.d_type) {
+    case DT_DIR:
+      return EntryKind::Directory;
+    case DT_LNK:
+      return EntryKind::Symlink;
+    case DT_UNKNOWN: {
+      struct stat info {};
+      if (::fstatat(::dirfd(dir), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return std::nullopt;
+      }
+      return kind_of_mode(info.st_mode);
+    }
+    default:
+      return EntryKind::File;
+  }
+}
+
+}  // namespace
+
+Result<std::vector<DirectoryEntry>> list_directory(const std::string& location,
+                                                   std::string_view shown) {
+  const std::unique_ptr<DIR, DirCloser> dir(::opendir(location.c_str()));
+  if (!dir) {
+    return Error{concat("failed to read directory at path: ", shown, " with error: ",
+                        os_error_text(errno))};
+  }
+  std::vector<DirectoryEntry> entries;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir.get());
+    if (entry == nullptr) {
+      // The end, or a failure part-way: either way the entries read so far are the answer.
+      return entries;
+    }
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") {
+      continue;
+    }
+    if (!g_utf8_validate_len(name.data(), name.size(), nullptr)) {
+      continue;
+    }
+    // An entry that vanished before its kind could be told is not listed.
+    if (const auto kind = kind_of(dir.get(), *entry)) {
+      entries.push_back({std::string(name), *kind});
+    }
+  }
+}
+
+}  // namespace shell

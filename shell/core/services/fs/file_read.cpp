@@ -1,0 +1,47 @@
+#include "shell/core/services/fs/file_read.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "shell/core/ipc/concat.h"
+#include "shell/core/services/fs/os_error.h"
+#include "shell/core/services/fs/unique_fd.h"
+
+namespace shell {
+
+Result<Bytes> read_whole_file(const std::string& location, std::string_view shown) {
+  const UniqueFd file(::open(location.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) {
+    return Error{concat("failed to open file at path: ", shown, " with error: ",
+                        os_error_text(errno))};
+  }
+  const auto read_failure = [shown](int code) {
+    return Error{concat("failed to read file as text at path: ", shown, " with error: ",
+                        os_error_text(code))};
+  };
+
+  Bytes contents;
+  struct stat info {};
+  if (::fstat(file.get(), &info) == 0 && info.st_size > 0) {
+    contents.reserve(static_cast<std::size_t>(info.st_size));
+  }
+  std::uint8_t chunk[64 * 1024];
+  for (;;) {
+    const ssize_t count = ::read(file.get(), chunk, sizeof chunk);
+    if (count < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return read_failure(errno);
+    }
+    if (count == 0) {
+      return contents;
+    }
+    contents.insert(contents.end(), chunk, chunk + count);
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,98 @@
+#include "shell/core/services/fs/fs_service.h"
+
+#include "shell/core/acl/path_resolution.h"
+#include "shell/core/ipc/call_arguments.h"
+#include "shell/core/ipc/local_origin.h"
+#include "shell/core/services/fs/directory_listing.h"
+#include "shell/core/services/fs/file_read.h"
+#include "shell/core/services/fs/safe_write.h"
+#include "shell/core/services/service_host.h"
+
+namespace shell {
+
+namespace {
+
+// How a path is named in failure texts: as sent, made absolute when it was relative.
+std::string shown_path(const std::string& path) { return make_absolute(path).value_or(path); }
+
+Json entry_json(const DirectoryEntry& entry) {
+  return Json{{"name", entry.name},
+              {"isDirectory", entry.kind == EntryKind::Directory},
+              {"isFile", entry.kind == EntryKind::File},
+              {"isSymlink", entry.kind == EntryKind::Symlink}};
+}
+
+}  // namespace
+
+FsService::FsService() : Service("fs") {
+  define_commands({
+      {"read_text_file", RunOn::WorkerPool, [this](CommandRequest& r) { read_text_file(r); }},
+      {"write_text_file", RunOn::WorkerPool, [this](CommandRequest& r) { write_text_file(r); }},
+      {"read_dir", RunOn::WorkerPool, [this](CommandRequest& r) { read_dir(r); }},
+  });
+}
+
+void FsService::read_text_file(CommandRequest& request) {
+  auto path = CallArguments(request.body, request.command).required_string("path");
+  if (!path) {
+    return request.resolver.reject(path.error().message);
+  }
+  auto location = host().file_system_reach().check(path.value());
+  if (!location) {
+    return request.resolver.reject(location.error().message);
+  }
+  auto contents = read_whole_file(location.value(), shown_path(path.value()));
+  if (!contents) {
+    return request.resolver.reject(contents.error().message);
+  }
+  request.resolver.resolve(std::move(contents).value());
+}
+
+void FsService::write_text_file(CommandRequest& request) {
+  const auto header = request.headers.find("path");
+  if (header == request.headers.end()) {
+    return request.resolver.reject(invalid_args_text(
+        "path", request.command, "command write_text_file missing required key path"));
+  }
+  const auto path = percent_decode(header->second);
+  if (!path || path->empty()) {
+    return request.resolver.reject(invalid_args_text(
+        "path", request.command, "the path header is not a percent-encoded UTF-8 path"));
+  }
+  const auto* bytes = std::get_if<Bytes>(&request.body);
+  if (bytes == nullptr) {
+    return request.resolver.reject(invalid_args_text(
+        "data", request.command,
+        "command write_text_file expected raw bytes but the IPC call used a JSON payload"));
+  }
+  auto location = host().file_system_reach().check(*path);
+  if (!location) {
+    return request.resolver.reject(location.error().message);
+  }
+  if (auto written = write_file_replacing(location.value(), shown_path(*path), *bytes); !written) {
+    return request.resolver.reject(written.error().message);
+  }
+  request.resolver.resolve(Json());
+}
+
+void FsService::read_dir(CommandRequest& request) {
+  auto path = CallArguments(request.body, request.command).required_string("path");
+  if (!path) {
+    return request.resolver.reject(path.error().message);
+  }
+  auto location = host().file_system_reach().check(path.value());
+  if (!location) {
+    return request.resolver.reject(location.error().message);
+  }
+  auto entries = list_directory(location.value(), shown_path(path.value()));
+  if (!entries) {
+    return request.resolver.reject(entries.error().message);
+  }
+  Json listing = Json::array();
+  for (const DirectoryEntry& entry : entries.value()) {
+    listing.push_back(entry_json(entry));
+  }
+  request.resolver.resolve(std::move(listing));
+}
+
+}  // namespace shell

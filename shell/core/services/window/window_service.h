@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "shell/core/services/service.h"
+
+namespace shell {
+
+// The core window service: destroy, and the queries the core page API offers (title, inner size,
+// outer position, scale factor). Each names its window by `label`, the calling window by default.
+class WindowService final : public Service {
+ public:
+  WindowService();
+
+ private:
+  // The window's label, or nothing after the call has been rejected.
+  std::optional<std::string> window_of(CommandRequest& request) const;
+
+  void destroy(CommandRequest& request);
+  void title(CommandRequest& request);
+  void inner_size(CommandRequest& request);
+  void outer_position(CommandRequest& request);
+  void scale_factor(CommandRequest& request);
+};
+
+}  // namespace shell

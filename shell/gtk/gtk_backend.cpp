@@ -1,0 +1,189 @@
+#include "shell/gtk/gtk_backend.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <iostream>
+#include <utility>
+
+#include "shell/gtk/automation.h"
+#include "shell/gtk/local_scheme.h"
+#include "shell/gtk/main_thread.h"
+#include "shell/gtk/opener.h"
+#include "shell/gtk/web_view_factory.h"
+
+namespace shell {
+
+std::unique_ptr<Backend> make_platform_backend() {
+  return std::make_unique<gtk::GtkBackend>();
+}
+
+}  // namespace shell
+
+namespace shell::gtk {
+namespace {
+
+// The program is known to the desktop (window class, data folders) by its executable's name.
+void name_program_after_executable() {
+  if (g_get_prgname() != nullptr) {
+    return;
+  }
+  g_autofree char* executable = g_file_read_link("/proc/self/exe", nullptr);
+  if (executable != nullptr) {
+    g_autofree char* name = g_path_get_basename(executable);
+    g_set_prgname(name);
+  }
+}
+
+}  // namespace
+
+GtkBackend::GtkBackend()
+    : m_dialogs([this](std::string_view label) -> GtkWindow* {
+        BrowserWindow* window = find(label);
+        return window != nullptr ? window->gtk_window() : nullptr;
+      }),
+      m_loop(g_main_loop_new(nullptr, FALSE), g_main_loop_unref) {}
+
+GtkBackend::~GtkBackend() {
+  m_windows.clear();
+}
+
+Result<void> GtkBackend::init() {
+  name_program_after_executable();
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return Error{"cannot open a display: is DISPLAY set and an X or Wayland session running?"};
+  }
+  return {};
+}
+
+WebKitWebContext* GtkBackend::web_context() {
+  if (m_context == nullptr) {
+    m_context = webkit_web_context_get_default();
+    allow_automation(m_context, [this] { return view_for_automation(); });
+  }
+  return m_context;
+}
+
+void GtkBackend::register_local_scheme(std::string_view scheme, WindowHost& host) {
+  gtk::register_local_scheme(web_context(), std::string(scheme), host,
+                             [this](WebKitWebView* view) -> std::optional<ViewLabels> {
+                               for (const auto& window : m_windows) {
+                                 if (window->web_view() == view) {
+                                   return ViewLabels{window->label(), window->webview_label()};
+                                 }
+                               }
+                               return std::nullopt;
+                             });
+}
+
+int GtkBackend::run(std::function<void()> on_ready) {
+  // The ready call belongs to this run: if the loop ends before it, it is dropped, not left
+  // for a later run.
+  auto* ready = new std::function<void()>(std::move(on_ready));
+  const guint ready_source = g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) -> gboolean {
+        run_guarded("the loop's start", *static_cast<std::function<void()>*>(data));
+        return G_SOURCE_REMOVE;
+      },
+      ready, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  g_main_loop_run(m_loop.get());
+  if (GSource* pending = g_main_context_find_source_by_id(nullptr, ready_source)) {
+    g_source_destroy(pending);
+  }
+  return m_exit_code.load();
+}
+
+void GtkBackend::post(std::function<void()> task) {
+  post_to_main(std::move(task));
+}
+
+void GtkBackend::quit(int exit_code) {
+  m_exit_code.store(exit_code);
+  // Through the loop itself, so a quit asked for before run() starts the loop still ends it.
+  post_to_main([loop = m_loop] { g_main_loop_quit(loop.get()); });
+}
+
+Result<void> GtkBackend::create_window(const WindowCreateInfo& info, WindowHost& host) {
+  if (info.spec == nullptr) {
+    return Error{"a window needs its definition"};
+  }
+  if (find(info.spec->label) != nullptr) {
+    return Error{"a window with the label `" + info.spec->label + "` already exists"};
+  }
+  auto window = BrowserWindow::create(web_context(), info, host, std::move(m_prepared_scripts),
+                                      std::move(m_prepared_view),
+                                      [this](const std::string& label) { forget_window(label); });
+  if (!window) {
+    return window.error();
+  }
+  m_windows.push_back(std::move(window).value());
+  return {};
+}
+
+void GtkBackend::forget_window(const std::string& label) {
+  const auto found =
+      std::ranges::find_if(m_windows, [&](const auto& w) { return w->label() == label; });
+  if (found == m_windows.end()) {
+    return;
+  }
+  WindowHost& host = (*found)->host();
+  // Out of the table first: the host may end the loop or ask about windows.
+  m_windows.erase(found);
+  host.on_window_destroyed(label);
+}
+
+BrowserWindow* GtkBackend::find(std::string_view label) const {
+  for (const auto& window : m_windows) {
+    if (window->label() == label) {
+      return window.get();
+    }
+  }
+  return nullptr;
+}
+
+void GtkBackend::destroy_window(std::string_view label) {
+  if (BrowserWindow* window = find(label)) {
+    window->destroy();
+  }
+}
+
+std::optional<WindowGeometry> GtkBackend::window_geometry(std::string_view label) const {
+  if (const BrowserWindow* window = find(label)) {
+    return window->geometry();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> GtkBackend::window_title(std::string_view label) const {
+  if (const BrowserWindow* window = find(label)) {
+    return window->title();
+  }
+  return std::nullopt;
+}
+
+void GtkBackend::evaluate_script(std::string_view label, std::string script) {
+  if (BrowserWindow* window = find(label)) {
+    window->evaluate_script(script);
+  }
+}
+
+WebKitWebView* GtkBackend::view_for_automation() {
+  if (!m_windows.empty()) {
+    return m_windows.front()->replace_with_automation_view();
+  }
+  m_prepared_scripts =
+      GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  m_prepared_view = make_web_view(web_context(), m_prepared_scripts.get(), ViewControl::Automation);
+  return m_prepared_view.get();
+}
+
+Result<void> GtkBackend::open_with_default_handler(std::string_view uri) {
+  return gtk::open_with_default_handler(uri);
+}
+
+Result<void> GtkBackend::reveal_in_file_manager(std::string_view path) {
+  return gtk::reveal_in_file_manager(path);
+}
+
+}  // namespace shell::gtk

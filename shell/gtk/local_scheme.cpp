@@ -1,0 +1,222 @@
+#include "shell/gtk/local_scheme.h"
+
+#include <libsoup/soup.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <utility>
+
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/main_thread.h"
+
+namespace shell::gtk {
+namespace {
+
+std::string lower_case(std::string text) {
+  std::ranges::transform(text, text.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// One request WebKit is waiting on. It holds the request's reference until it is answered or
+// given up; the last reference is always dropped on the main thread, since WebKit objects belong
+// to it.
+class PendingRequest {
+ public:
+  explicit PendingRequest(GObjectPtr<WebKitURISchemeRequest> request)
+      : m_request(std::move(request)) {}
+  PendingRequest(const PendingRequest&) = delete;
+  PendingRequest& operator=(const PendingRequest&) = delete;
+  ~PendingRequest() {
+    if (m_request && !on_main_thread()) {
+      auto* request = m_request.release();
+      post_to_main([request] { g_object_unref(request); });
+    }
+  }
+
+  WebKitURISchemeRequest* request() const { return m_request.get(); }
+
+  // True for the first caller only: a request is answered at most once.
+  bool claim_answer() { return !m_answered.exchange(true); }
+
+ private:
+  GObjectPtr<WebKitURISchemeRequest> m_request;
+  std::atomic<bool> m_answered = false;
+};
+
+void finish_with(WebKitURISchemeRequest* request, SchemeResponse response) {
+  auto* body = new Bytes(std::move(response.body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer data) { delete static_cast<Bytes*>(data); }, body);
+  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+  const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
+  g_bytes_unref(bytes);
+
+  auto answer = GObjectPtr<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), length));
+  webkit_uri_scheme_response_set_status(
+      answer.get(), static_cast<guint>(response.status),
+      soup_status_get_phrase(static_cast<guint>(response.status)));
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  bool has_content_type = false;
+  for (const auto& [name, value] : response.headers) {
+    has_content_type = has_content_type || lower_case(name) == "content-type";
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  if (!response.content_type.empty()) {
+    webkit_uri_scheme_response_set_content_type(answer.get(), response.content_type.c_str());
+    // The content type alone does not reach the page's Response.headers; the header does.
+    if (!has_content_type) {
+      soup_message_headers_append(headers, "Content-Type", response.content_type.c_str());
+    }
+  }
+  webkit_uri_scheme_response_set_http_headers(answer.get(), headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, answer.get());
+}
+
+class GtkSchemeResponder final : public SchemeResponder {
+ public:
+  explicit GtkSchemeResponder(std::shared_ptr<PendingRequest> pending)
+      : m_pending(std::move(pending)) {}
+
+  void respond(SchemeResponse response) override {
+    if (!m_pending->claim_answer()) {
+      return;
+    }
+    post_to_main([pending = m_pending, response = std::move(response)]() mutable {
+      finish_with(pending->request(), std::move(response));
+    });
+  }
+
+ private:
+  std::shared_ptr<PendingRequest> m_pending;
+};
+
+struct SchemeState {
+  WindowHost* host = nullptr;
+  ViewLabelLookup lookup;
+};
+
+SchemeRequest describe(WebKitURISchemeRequest* request, const ViewLabelLookup& lookup) {
+  SchemeRequest described;
+  if (const char* method = webkit_uri_scheme_request_get_http_method(request)) {
+    described.method = method;
+  } else {
+    described.method = "GET";
+  }
+  described.uri = webkit_uri_scheme_request_get_uri(request);
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+    soup_message_headers_foreach(
+        headers,
+        [](const char* name, const char* value, gpointer data) {
+          auto& out = *static_cast<std::map<std::string, std::string>*>(data);
+          auto [slot, inserted] = out.try_emplace(lower_case(name), value);
+          if (!inserted) {
+            slot->second.append(", ").append(value);
+          }
+        },
+        &described.headers);
+  }
+  if (WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request)) {
+    if (auto labels = lookup(view)) {
+      described.window_label = std::move(labels->window_label);
+      described.webview_label = std::move(labels->webview_label);
+    }
+    if (const char* page = webkit_web_view_get_uri(view)) {
+      described.page_url = page;
+    }
+  }
+  return described;
+}
+
+void hand_to_host(const SchemeState& state, SchemeRequest described,
+                  const std::shared_ptr<PendingRequest>& pending) {
+  const std::string uri = described.uri;
+  try {
+    state.host->handle_scheme_request(std::move(described),
+                                      std::make_unique<GtkSchemeResponder>(pending));
+  } catch (const std::exception& error) {
+    std::cerr << "daziv-uzivad: internal error while serving " << uri << ": " << error.what()
+              << '\n';
+    const std::string_view text = error.what();
+    SchemeResponse failure;
+    failure.status = 500;
+    failure.content_type = "text/plain";
+    failure.body.assign(text.begin(), text.end());
+    GtkSchemeResponder(pending).respond(std::move(failure));
+  }
+}
+
+// A request whose body is still being read.
+struct BodyRead {
+  const SchemeState* state = nullptr;
+  SchemeRequest described;
+  std::shared_ptr<PendingRequest> pending;
+  GObjectPtr<GOutputStream> sink;
+};
+
+void body_read_cb(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
+  run_guarded("reading a page request's body", [&] {
+    g_autoptr(GError) error = nullptr;
+    if (g_output_stream_splice_finish(G_OUTPUT_STREAM(source), result, &error) < 0) {
+      std::cerr << "daziv-uzivad: cannot read the body of " << read->described.uri << ": "
+                << error->message << '\n';
+      SchemeResponse failure;
+      failure.status = 400;
+      GtkSchemeResponder(read->pending).respond(std::move(failure));
+      return;
+    }
+    auto* memory = G_MEMORY_OUTPUT_STREAM(read->sink.get());
+    const auto* begin = static_cast<const std::uint8_t*>(g_memory_output_stream_get_data(memory));
+    read->described.body.assign(begin, begin + g_memory_output_stream_get_data_size(memory));
+    hand_to_host(*read->state, std::move(read->described), read->pending);
+  });
+}
+
+void scheme_request_cb(WebKitURISchemeRequest* request, gpointer data) {
+  run_guarded("serving a page request", [&] {
+    const auto& state = *static_cast<const SchemeState*>(data);
+    auto pending =
+        std::make_shared<PendingRequest>(GObjectPtr<WebKitURISchemeRequest>::retain(request));
+    SchemeRequest described = describe(request, state.lookup);
+
+    auto body = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
+    if (!body) {
+      hand_to_host(state, std::move(described), pending);
+      return;
+    }
+    // Read the body asynchronously so a large upload never stalls the main loop.
+    auto read = std::make_unique<BodyRead>(BodyRead{
+        .state = &state,
+        .described = std::move(described),
+        .pending = std::move(pending),
+        .sink = GObjectPtr<GOutputStream>::adopt(g_memory_output_stream_new_resizable()),
+    });
+    GOutputStream* sink = read->sink.get();
+    g_output_stream_splice_async(
+        sink, body.get(),
+        static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
+                                              G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
+        G_PRIORITY_DEFAULT, nullptr, body_read_cb, read.release());
+  });
+}
+
+}  // namespace
+
+void register_local_scheme(WebKitWebContext* context, const std::string& scheme, WindowHost& host,
+                           ViewLabelLookup lookup) {
+  auto* state = new SchemeState{.host = &host, .lookup = std::move(lookup)};
+  webkit_web_context_register_uri_scheme(
+      context, scheme.c_str(), scheme_request_cb, state,
+      [](gpointer data) { delete static_cast<SchemeState*>(data); });
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+}  // namespace shell::gtk

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "shell/gtk/gobject_ptr.h"
+
+namespace shell::gtk {
+
+enum class ViewControl { User, Automation };
+
+// A new web view on `context` running the scripts of `scripts`. A view for an automation session
+// must be created as one: WebKit refuses to hand a session a view the user is driving.
+GObjectPtr<WebKitWebView> make_web_view(WebKitWebContext* context,
+                                        WebKitUserContentManager* scripts, ViewControl control);
+
+}  // namespace shell::gtk

@@ -1,0 +1,98 @@
+// Starts the real program as a writer would meet it, on a private screen with a throw-away home
+// folder, driven through a WebDriver session on its own web view. Every process it starts is
+// ended by stop(), also after a failure part-way.
+import { execFileSync } from "node:child_process";
+import { mkdir, writeFile } from "node:fs/promises";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { makeHomeFolder } from "./home-folder.mjs";
+import { startXvfb } from "./xvfb.mjs";
+import { openSession, reap, startDriver } from "./webdriver.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const repositoryRoot = path.resolve(here, "..", "..");
+export const artifactsRoot = path.join(repositoryRoot, "tests", "artifacts");
+
+// The executable the tests drive: DAZIV_BINARY when the test runner gives it, else the default
+// build folder's.
+export function programBinary() {
+  return path.resolve(
+    process.env.DAZIV_BINARY ?? path.join(repositoryRoot, "build", "app", "src", "lib", "daziv-uzivad"),
+  );
+}
+
+export async function startProgram({ binary = programBinary(), timeoutMs = 20_000 } = {}) {
+  const started = { home: null, screen: null, server: null, session: null, program: [] };
+  const stop = async () => {
+    const failures = [];
+    const attempt = async (what, step) => {
+      try {
+        await step();
+      } catch (error) {
+        failures.push(`${what}: ${error.message ?? error}`);
+      }
+    };
+    // Taken before the session ends: once the program is gone its web processes have no parent
+    // to be found by.
+    const processes = started.server ? [...new Set([...started.program, ...started.server.descendants()])] : [];
+    if (started.session) {
+      // Ending the session closes the program's window, which ends the program.
+      await attempt("end the session", () => started.session.quit());
+    }
+    if (started.server) {
+      const survivors = await reap(processes);
+      if (survivors.length > 0) failures.push(`the program did not end by itself (killed ${survivors})`);
+      await attempt("stop the driver", () => started.server.stop());
+    }
+    if (started.screen) await attempt("stop Xvfb", () => started.screen.stop());
+    if (started.home) await attempt("remove the home folder", () => started.home.remove());
+    return failures;
+  };
+
+  try {
+    started.home = await makeHomeFolder();
+    started.screen = await startXvfb();
+    const env = {
+      PATH: process.env.PATH,
+      LANG: process.env.LANG ?? "C.UTF-8",
+      ...started.home.env,
+      DISPLAY: started.screen.display,
+      GSETTINGS_BACKEND: "memory",
+      NO_AT_BRIDGE: "1",
+    };
+    started.server = await startDriver({ env });
+    started.session = await openSession(started.server.url, binary);
+    started.program = started.server.descendants();
+    const session = started.session;
+    await session.wait(
+      () => session.executeScript("return document.readyState === 'complete' && !!window.__SHELL__"),
+      timeoutMs,
+      "the editor page did not finish loading with the shell's page API",
+    );
+  } catch (error) {
+    const log = started.server?.log() ?? "";
+    await stop();
+    throw new Error(`${error.message}${log ? `\nprogram and driver output:\n${log}` : ""}`);
+  }
+
+  return {
+    session: started.session,
+    home: started.home,
+    display: started.screen.display,
+    programLog: () => started.server.log(),
+    // The whole screen as the writer sees it (the window and any dialog over it).
+    async screenshot(name) {
+      const file = path.join(artifactsRoot, name);
+      await mkdir(path.dirname(file), { recursive: true });
+      execFileSync("import", ["-window", "root", file], { env: { ...process.env, DISPLAY: started.screen.display } });
+      return file;
+    },
+    async saveLog(name) {
+      const file = path.join(artifactsRoot, name);
+      await mkdir(path.dirname(file), { recursive: true });
+      await writeFile(file, started.server.log());
+      return file;
+    },
+    stop,
+  };
+}

@@ -1,0 +1,39 @@
+// A private Xvfb screen for one test run: the server picks a free display number itself.
+import { spawn } from "node:child_process";
+import { once } from "node:events";
+
+export async function startXvfb({ width = 1920, height = 1080, timeoutMs = 10_000 } = {}) {
+  const server = spawn(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", `${width}x${height}x24`, "-nolisten", "tcp", "-noreset"],
+    { stdio: ["ignore", "ignore", "pipe", "pipe"] },
+  );
+  let log = "";
+  server.stderr.on("data", (chunk) => (log += chunk));
+
+  const number = await new Promise((resolve, reject) => {
+    let text = "";
+    const timer = setTimeout(() => reject(new Error(`Xvfb gave no display within ${timeoutMs} ms\n${log}`)), timeoutMs);
+    server.stdio[3].on("data", (chunk) => {
+      text += chunk;
+      if (text.includes("\n")) {
+        clearTimeout(timer);
+        resolve(text.trim());
+      }
+    });
+    server.once("exit", (code) => {
+      clearTimeout(timer);
+      reject(new Error(`Xvfb ended with code ${code} before it was ready\n${log}`));
+    });
+  });
+
+  return {
+    display: `:${number}`,
+    async stop() {
+      if (server.exitCode === null && server.signalCode === null) {
+        server.kill("SIGTERM");
+        await once(server, "exit");
+      }
+    },
+  };
+}

@@ -1,0 +1,287 @@
+// The native dialogs, answered as a person would answer them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/integration/gtk_backend/backend_harness.h"
+#include "tests/integration/gtk_backend/desktop_user.h"
+
+namespace backend_test {
+namespace {
+
+namespace fs = std::filesystem;
+using desktop_user::NameField;
+
+const std::vector<shell::FileFilter> kTextFilter{{"Text", {"txt"}}};
+
+class Dialogs : public testing::Test {
+ protected:
+  void SetUp() override {
+    host().reset();
+    host().pages["/index.html"] = page_running("await report({loaded: true});");
+    ASSERT_TRUE(open_main_window());
+    ASSERT_TRUE(spin_until([] { return !host().reports().empty(); }));
+    const auto id = desktop_user::wait_for_window("^Daziv Uzivad【Orvane】$");
+    ASSERT_TRUE(id);
+    m_window_id = *id;
+    m_folder = fs::temp_directory_path() / ("daziv-dialogs-" + std::to_string(::getpid()));
+    fs::remove_all(m_folder);
+    fs::create_directories(m_folder / "sub");
+  }
+  void TearDown() override {
+    if (m_user.joinable()) {
+      m_user.join();
+    }
+    close_main_window();
+    fs::remove_all(m_folder);
+  }
+
+  void write_file(const fs::path& path) { std::ofstream(path) << "text"; }
+
+  // Runs the person's part on a thread of its own while the loop turns until `answered`.
+  void act(std::function<void()> user, const bool& answered) {
+    m_user = std::thread(std::move(user));
+    EXPECT_TRUE(spin_until([&] { return answered; }, 30s)) << "the dialog gave no answer";
+    m_user.join();
+  }
+
+  // The X window the dialog names as its owner, in xdotool's decimal form.
+  std::string owner_of(const std::string& dialog_id) {
+    const std::string transient = desktop_user::property(dialog_id, "WM_TRANSIENT_FOR");
+    const auto hex = transient.find("0x");
+    return hex == std::string::npos ? transient : desktop_user::decimal_id(transient.substr(hex));
+  }
+
+  std::string m_window_id;
+  fs::path m_folder;
+  std::thread m_user;
+};
+
+struct MessageCase {
+  const char* name;
+  shell::MessageButtons buttons;
+  shell::MessageKind kind;
+  const char* keys;
+  const char* answer;
+};
+
+class MessageBox : public Dialogs, public testing::WithParamInterface<MessageCase> {};
+
+TEST_P(MessageBox, AnswersWithTheButtonThatClosedIt) {
+  const MessageCase& row = GetParam();
+  shell::MessageRequest request;
+  // Format directives in the text stay text.
+  request.message = std::string("Line one: 100% %s %n.\n\n") + row.name;
+  request.title = std::string("Box ") + row.name;
+  request.kind = row.kind;
+  request.buttons = row.buttons;
+
+  bool answered = false;
+  std::string answer;
+  std::string owner;
+  backend().dialogs().show_message("main", request, [&](std::string button) {
+    answer = std::move(button);
+    answered = true;
+  });
+  act(
+      [&] {
+        const auto box = desktop_user::wait_for_window("^" + request.title + "$");
+        if (!box) {
+          return;
+        }
+        owner = owner_of(*box);
+        desktop_user::screenshot(std::string(DAZIV_ARTIFACTS_DIR "/message-") + row.name + ".png");
+        desktop_user::focus(*box);
+        desktop_user::press(row.keys);
+      },
+      answered);
+  EXPECT_EQ(answer, row.answer);
+  EXPECT_EQ(owner, m_window_id) << "the box belongs to the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, MessageBox,
+    testing::Values(MessageCase{"YesByMnemonic", shell::MessageButtons::YesNo,
+                                shell::MessageKind::Warning, "alt+y", "Yes"},
+                    MessageCase{"NoByMnemonic", shell::MessageButtons::YesNo,
+                                shell::MessageKind::Warning, "alt+n", "No"},
+                    MessageCase{"EscapeIsCancel", shell::MessageButtons::YesNo,
+                                shell::MessageKind::Warning, "Escape", "Cancel"},
+                    MessageCase{"OkByReturn", shell::MessageButtons::Ok, shell::MessageKind::Info,
+                                "Return", "Ok"},
+                    MessageCase{"OkBoxEscapeIsCancel", shell::MessageButtons::Ok,
+                                shell::MessageKind::Error, "Escape", "Cancel"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct OpenCase {
+  const char* name;
+  bool directory;
+  const char* typed;  // relative to the test folder; null: the person cancels
+  const char* chosen;
+};
+
+class OpenChooser : public Dialogs, public testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenChooser, AnswersTheChosenPathOrNothing) {
+  const OpenCase& row = GetParam();
+  write_file(m_folder / "chapter.txt");
+  shell::OpenDialogRequest request;
+  request.directory = row.directory;
+  if (!row.directory) {
+    request.filters = kTextFilter;
+  }
+
+  bool answered = false;
+  std::optional<std::vector<std::string>> chosen;
+  std::string owner;
+  backend().dialogs().show_open("main", request, [&](auto paths) {
+    chosen = std::move(paths);
+    answered = true;
+  });
+  const std::string title = row.directory ? "^Select Folder$" : "^Open File$";
+  act(
+      [&] {
+        const auto chooser = desktop_user::wait_for_window(title);
+        if (!chooser) {
+          return;
+        }
+        owner = owner_of(*chooser);
+        if (row.typed == nullptr) {
+          desktop_user::focus(*chooser);
+          desktop_user::press("Escape");
+        } else {
+          desktop_user::choose_path(*chooser, (m_folder / row.typed).string(), NameField::Empty);
+        }
+      },
+      answered);
+
+  EXPECT_EQ(owner, m_window_id) << "the chooser belongs to the window";
+  if (row.chosen == nullptr) {
+    EXPECT_FALSE(chosen);
+  } else {
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, std::vector<std::string>{(m_folder / row.chosen).string()});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, OpenChooser,
+                         testing::Values(OpenCase{"File", false, "chapter.txt", "chapter.txt"},
+                                         OpenCase{"FileCancelled", false, nullptr, nullptr},
+                                         OpenCase{"Folder", true, "sub", "sub"},
+                                         OpenCase{"FolderCancelled", true, nullptr, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The folder chooser and the file chooser list what a writer expects: the filter shows .txt
+// files in any letter case and nothing else. Looked at, not asserted: see open-filter.png.
+TEST_F(Dialogs, OpenChooserShowsTextFilesOnly) {
+  for (const char* name : {"a.txt", "B.TXT", "notes.md", "memo.txt.bak"}) {
+    write_file(m_folder / name);
+  }
+  shell::OpenDialogRequest request;
+  request.filters = kTextFilter;
+  request.start_folder = m_folder.string();
+  bool answered = false;
+  backend().dialogs().show_open("main", request, [&](auto) { answered = true; });
+  act(
+      [&] {
+        const auto chooser = desktop_user::wait_for_window("^Open File$");
+        if (!chooser) {
+          return;
+        }
+        std::this_thread::sleep_for(800ms);
+        desktop_user::screenshot(DAZIV_ARTIFACTS_DIR "/open-filter.png");
+        desktop_user::focus(*chooser);
+        desktop_user::press("Escape");
+      },
+      answered);
+}
+
+struct SaveCase {
+  const char* name;
+  const char* proposed;      // in the name field when the chooser opens
+  const char* typed;         // null: keep the proposed name
+  bool existing_txt;         // chapter.txt exists beforehand
+  const char* replace_keys;  // the answer to the replace question, when one is asked
+  const char* chosen;        // null: nothing chosen
+};
+
+class SaveChooser : public Dialogs, public testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveChooser, PreparesNamesAndAsksBeforeReplacing) {
+  const SaveCase& row = GetParam();
+  if (row.existing_txt) {
+    write_file(m_folder / "chapter.txt");
+  }
+  shell::SaveDialogRequest request;
+  request.filters = kTextFilter;
+  request.start_folder = m_folder.string();
+  request.file_name = row.proposed;
+
+  bool answered = false;
+  std::optional<std::string> chosen;
+  bool asked = false;
+  backend().dialogs().show_save("main", request, [&](auto path) {
+    chosen = std::move(path);
+    answered = true;
+  });
+  act(
+      [&] {
+        auto chooser = desktop_user::wait_for_window("^Save File$");
+        if (!chooser) {
+          return;
+        }
+        if (row.typed == nullptr) {
+          desktop_user::focus(*chooser);
+          desktop_user::press("Return");
+        } else {
+          desktop_user::choose_path(*chooser, row.typed, NameField::Prefilled);
+        }
+        if (row.replace_keys == nullptr) {
+          return;
+        }
+        // GTK's own question for the name as typed, then ours for the name with ".txt".
+        const auto question = desktop_user::wait_for_window("^Replace File$", 5s);
+        asked = question.has_value();
+        if (!question) {
+          return;
+        }
+        desktop_user::screenshot(std::string(DAZIV_ARTIFACTS_DIR "/save-") + row.name + ".png");
+        desktop_user::focus(*question);
+        desktop_user::press(row.replace_keys);
+        if (std::string(row.replace_keys) == "Escape") {
+          // Back in the chooser with the typed name; cancel it there.
+          chooser = desktop_user::wait_for_window("^Save File$", 5s);
+          if (chooser) {
+            desktop_user::focus(*chooser);
+            desktop_user::press("Escape");
+          }
+        }
+      },
+      answered);
+
+  if (row.replace_keys != nullptr) {
+    EXPECT_TRUE(asked) << "the chooser must ask before replacing chapter.txt";
+  }
+  if (row.chosen == nullptr) {
+    EXPECT_FALSE(chosen);
+  } else {
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, (m_folder / row.chosen).string());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveChooser,
+    testing::Values(
+        SaveCase{"ProposedNameKept", "novel.txt", nullptr, false, nullptr, "novel.txt"},
+        SaveCase{"TypedWithoutExtension", "novel.txt", "chapter", false, nullptr, "chapter.txt"},
+        SaveCase{"TypedWithOtherExtension", "novel.txt", "notes.md", false, nullptr, "notes.md"},
+        SaveCase{"ExtendedNameExistsReplaced", "novel.txt", "chapter", true, "alt+r",
+                 "chapter.txt"},
+        SaveCase{"ExtendedNameExistsKept", "novel.txt", "chapter", true, "Escape", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace backend_test

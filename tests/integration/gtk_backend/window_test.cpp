@@ -1,0 +1,137 @@
+// The window as the desktop sees it, its close requests and the main loop.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/integration/gtk_backend/backend_harness.h"
+#include "tests/integration/gtk_backend/desktop_user.h"
+
+namespace backend_test {
+namespace {
+
+class Window : public testing::Test {
+ protected:
+  void SetUp() override {
+    host().reset();
+    host().pages["/index.html"] = page_running("await report({loaded: true});");
+  }
+  void TearDown() override { close_main_window(); }
+
+  // Opens "main" and waits for its page; the window's X id.
+  std::string open_and_find(const shell::IconImage* icon = nullptr) {
+    EXPECT_TRUE(open_main_window({}, icon));
+    EXPECT_TRUE(spin_until([] { return !host().reports().empty(); })) << "the page did not load";
+    const auto id = desktop_user::wait_for_window("^Daziv Uzivad【Orvane】$");
+    EXPECT_TRUE(id) << "no visible window with the title";
+    return id.value_or("0");
+  }
+};
+
+TEST_F(Window, FollowsItsDefinition) {
+  std::vector<std::uint8_t> pixels(32 * 32 * 4);
+  for (std::size_t i = 0; i < pixels.size(); i += 4) {
+    pixels[i] = 0xd0;      // red
+    pixels[i + 3] = 0xff;  // opaque
+  }
+  const shell::IconImage icon{.pixels = pixels, .width = 32, .height = 32};
+  const std::string id = open_and_find(&icon);
+  spin_for(1500ms);
+
+  EXPECT_EQ(backend().window_title("main"), "Daziv Uzivad【Orvane】");
+  const auto geometry = backend().window_geometry("main");
+  ASSERT_TRUE(geometry);
+  EXPECT_EQ(geometry->inner_width, 1280);
+  EXPECT_EQ(geometry->inner_height, 720);
+
+  const std::string hints = desktop_user::property(id, "WM_NORMAL_HINTS");
+  EXPECT_NE(hints.find("program specified minimum size: 1280 by 720"), std::string::npos) << hints;
+  EXPECT_EQ(hints.find("maximum size"), std::string::npos) << "the window must stay resizable";
+  EXPECT_EQ(hints.find("user specified location"), std::string::npos)
+      << "the desktop places the window";
+
+  // Width, height, then the first pixel as ARGB.
+  EXPECT_EQ(desktop_user::property(id, "_NET_WM_ICON", "32c '=$0,$1,$2'"),
+            "_NET_WM_ICON=32,32,4291821568");
+  desktop_user::screenshot(DAZIV_ARTIFACTS_DIR "/window.png");
+}
+
+struct CloseCase {
+  const char* name;
+  bool page_holds;
+};
+
+class CloseRequest : public Window, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseRequest, GoesToTheHostWhichDecides) {
+  const bool holds = GetParam().page_holds;
+  host().on_close = [holds](std::string_view) { return holds; };
+  const std::string id = open_and_find();
+
+  ASSERT_EQ(std::system((std::string(SEND_CLOSE_REQUEST) + " " + id).c_str()), 0);
+  ASSERT_TRUE(spin_until([] { return !host().close_requests().empty(); }, 5s));
+  spin_for(300ms);
+
+  EXPECT_EQ(host().close_requests(), std::vector<std::string>{"main"});
+  if (holds) {
+    EXPECT_TRUE(host().destroyed().empty());
+    EXPECT_TRUE(backend().window_title("main")) << "a held window stays open";
+  } else {
+    EXPECT_EQ(host().destroyed(), std::vector<std::string>{"main"});
+    EXPECT_FALSE(backend().window_title("main"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseRequest,
+                         testing::Values(CloseCase{"HeldByThePage", true},
+                                         CloseCase{"ClosedAtOnce", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Window, ClosedByItsPage) {
+  host().pages["/index.html"] = page_running("setTimeout(() => window.close(), 100);");
+  ASSERT_TRUE(open_main_window());
+  ASSERT_TRUE(spin_until([] { return !host().destroyed().empty(); }, 10s));
+  EXPECT_EQ(host().destroyed(), std::vector<std::string>{"main"});
+  EXPECT_TRUE(host().close_requests().empty()) << "the page's own close is no close request";
+}
+
+TEST_F(Window, DestroyedByTheShell) {
+  open_and_find();
+  backend().destroy_window("main");
+  ASSERT_TRUE(spin_until([] { return !host().destroyed().empty(); }, 5s));
+  EXPECT_EQ(host().destroyed(), std::vector<std::string>{"main"});
+  EXPECT_FALSE(backend().window_geometry("main"));
+}
+
+TEST_F(Window, LabelsAreUnique) {
+  ASSERT_TRUE(open_main_window());
+  const auto second = open_main_window();
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().message, "a window with the label `main` already exists");
+}
+
+TEST(MainLoop, TaskPostedFromAnotherThreadRunsOnTheMainThread) {
+  const auto main_thread = std::this_thread::get_id();
+  std::thread::id ran_on;
+  std::thread poster;
+  const int code = backend().run([&] {
+    poster = std::thread([&] {
+      backend().post([&] {
+        ran_on = std::this_thread::get_id();
+        backend().quit(7);
+      });
+    });
+  });
+  poster.join();
+  EXPECT_EQ(code, 7) << "run returns the code given to quit";
+  EXPECT_EQ(ran_on, main_thread);
+}
+
+TEST(MainLoop, QuitBeforeRunEndsTheNextRun) {
+  bool ready = false;
+  backend().quit(3);
+  EXPECT_EQ(backend().run([&] { ready = true; }), 3);
+  EXPECT_FALSE(ready) << "the quit came first";
+}
+
+}  // namespace
+}  // namespace backend_test

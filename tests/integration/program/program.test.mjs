@@ -1,0 +1,86 @@
+// The real program under Xvfb: its window, its embedded page and calls through the real bridge
+// to the real services, each answer checked as the page receives it.
+import assert from "node:assert/strict";
+import { readFile, writeFile } from "node:fs/promises";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { callInPage } from "../../harness/bridge.mjs";
+import { startProgram } from "../../harness/program.mjs";
+
+let program;
+
+before(async () => {
+  program = await startProgram();
+});
+
+after(async () => {
+  if (!program) return;
+  await program.saveLog("integration/program-output.log");
+  const failures = await program.stop();
+  assert.deepEqual(failures, [], "clean-up left something behind");
+});
+
+const invoke = (command, args) =>
+  callInPage(program.session, "(command, args) => window.__SHELL__.core.invoke(command, args)", command, args);
+
+test("the window shows the editor page", async () => {
+  assert.equal(await program.session.getTitle(), "Daziv Uzivad【Orvane】");
+  const heading = await program.session.executeScript("return document.querySelector('h1, h2')?.textContent");
+  assert.ok(heading, "the page has a heading");
+});
+
+test("greet answers the page", async () => {
+  const answer = await invoke("greet", { name: "Writer" });
+  assert.equal(answer.error, undefined);
+  assert.match(answer.value, /^Hello, Writer! .+$/);
+});
+
+test("greet refuses a call without its argument", async () => {
+  assert.deepEqual(await invoke("greet", {}), {
+    error: "invalid args `name` for command `greet`: command greet missing required key name",
+  });
+});
+
+test("a granted command passes", async () => {
+  await writeFile(path.join(program.home.documents, "chapter.txt"), "text");
+  const listing = await callInPage(program.session, "(folder) => window.__SHELL__.fs.readDir(folder)", program.home.documents);
+  assert.equal(listing.error, undefined);
+  assert.deepEqual(listing.value, [{ name: "chapter.txt", isDirectory: false, isFile: true, isSymlink: false }]);
+});
+
+test("an ungranted command is refused with the access table's text", async () => {
+  assert.deepEqual(await invoke("plugin:window|set_title", { label: "main", value: "x" }), {
+    error: "Command plugin:window|set_title not allowed by ACL",
+  });
+});
+
+test("a text written and read inside the home folder keeps its bytes", async () => {
+  const file = path.join(program.home.documents, "第1話.txt");
+  const text = "第1話 はじまり\n二行目 — é\n";
+  const written = await callInPage(program.session, "(file, text) => window.__SHELL__.fs.writeTextFile(file, text)", file, text);
+  assert.equal(written.error, undefined);
+  assert.deepEqual(await readFile(file), Buffer.from(text, "utf8"), "UTF-8 on disk, no byte-order mark");
+
+  // Bytes the program did not write: a byte-order mark is dropped, CR LF kept as it is.
+  await writeFile(file, Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from("一\r\n二", "utf8")]));
+  const read = await callInPage(program.session, "(file) => window.__SHELL__.fs.readTextFile(file)", file);
+  assert.deepEqual(read, { value: "一\r\n二" });
+});
+
+test("a path outside the reach is forbidden", async () => {
+  const outside = "/etc/hostname";
+  assert.deepEqual(await callInPage(program.session, "(file) => window.__SHELL__.fs.readTextFile(file)", outside), {
+    error: `forbidden path: ${outside}`,
+  });
+  const write = await callInPage(
+    program.session,
+    "(file) => window.__SHELL__.fs.writeTextFile(file, 'x')",
+    path.join(path.dirname(program.home.home), "outside-home.txt"),
+  );
+  assert.match(write.error ?? "", /^forbidden path: /);
+});
+
+test("the screen shows the editor window", async () => {
+  const file = await program.screenshot("integration/program.png");
+  assert.ok(file);
+});

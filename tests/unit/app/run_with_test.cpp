@@ -1,0 +1,87 @@
+#include "app/src/lib/run.h"
+
+#include <gtest/gtest.h>
+
+#include "app/context/build_context.h"
+#include "app/context/fatal_error.h"
+#include "daziv_assets/embedded_asset_table.h"
+#include "tests/unit/shell/fakes/fake_backend.h"
+#include "tests/unit/shell/fakes/shell_harness.h"
+
+namespace app {
+namespace {
+
+using shell::testing::FakeBackend;
+
+RunDependencies program_with(std::function<std::unique_ptr<shell::Backend>()> make_backend,
+                             const shell::testing::TemporaryFolder& home) {
+  return RunDependencies{
+      .build_context =
+          [](std::optional<shell::AppContext>& slot, shell::AssetTableDescriptor descriptor) {
+            context_thread_body(slot, std::move(descriptor));
+          },
+      .asset_table = embedded_asset_table,
+      .make_backend = std::move(make_backend),
+      .settings = shell::ShellSettings{shell::BaseFolders{home.path().string(), {}, {}, {}}, 2},
+  };
+}
+
+class RunWithDeathTest : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  shell::testing::TemporaryFolder m_home;
+};
+
+TEST_F(RunWithDeathTest, AFatalErrorWhileTheContextIsBuiltReportsItAndExitsWith101) {
+  RunDependencies dependencies = program_with(std::make_unique<FakeBackend>, m_home);
+  dependencies.build_context = [](std::optional<shell::AppContext>&, shell::AssetTableDescriptor) {
+    raise_fatal("the version text does not parse");
+  };
+  EXPECT_EXIT(run_with(dependencies), ::testing::ExitedWithCode(101),
+              "^fatal error in thread 'generated-context-builder-thread' at [^\n]*run_with_test"
+              "[^\n]*\nthe version text does not parse\nthe generated application context failed "
+              "while it was being created\n$");
+}
+
+TEST_F(RunWithDeathTest, ABackendThatCannotConnectExitsWith101NamingTheCause) {
+  const auto no_display = [] {
+    auto backend = std::make_unique<FakeBackend>();
+    backend->init_result = shell::Error{"cannot open a display: is DISPLAY set?"};
+    return backend;
+  };
+  EXPECT_EXIT(run_with(program_with(no_display, m_home)), ::testing::ExitedWithCode(101),
+              "^error while running the application: cannot open a display: is DISPLAY set\\?\n$");
+}
+
+TEST(RunWith, AWindowThatCannotBeCreatedEndsTheRunWith101) {
+  shell::testing::TemporaryFolder home;
+  const auto failing_window = [] {
+    auto backend = std::make_unique<FakeBackend>();
+    backend->create_window_failure = shell::Error{"the web view cannot be created"};
+    return backend;
+  };
+  ::testing::internal::CaptureStderr();
+  const int exit_code = run_with(program_with(failing_window, home));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Failed to setup app: the web view cannot be created\n");
+  EXPECT_EQ(exit_code, 101);
+}
+
+TEST(RunWith, OpensTheMainWindowAndEndsWith0WhenItIsDestroyed) {
+  shell::testing::TemporaryFolder home;
+  std::optional<std::string> created_url;
+  const auto closing_backend = [&created_url] {
+    auto backend = std::make_unique<FakeBackend>();
+    // Runs once the loop has started and the window exists.
+    backend->post([raw = backend.get(), &created_url] {
+      created_url = raw->windows.at("main").start_url;
+      raw->destroy_window("main");
+    });
+    return backend;
+  };
+  EXPECT_EQ(run_with(program_with(closing_backend, home)), 0);
+  EXPECT_EQ(created_url, "shell://localhost/index.html");
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,112 @@
+#include "shell/core/app/builder.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/core/assets/static_asset_table.h"
+#include "shell/core/page_scripts/page_api_scripts.h"
+#include "tests/unit/shell/fakes/shell_harness.h"
+
+namespace shell::testing {
+namespace {
+
+// A service that notes when its setup step runs.
+class NamedService final : public Service {
+ public:
+  NamedService(std::string name, std::string tag, std::vector<std::string>& setups)
+      : Service(std::move(name)), m_tag(std::move(tag)), m_setups(setups) {}
+
+ private:
+  Result<void> initialize() override {
+    m_setups.push_back(m_tag);
+    return {};
+  }
+  std::string m_tag;
+  std::vector<std::string>& m_setups;
+};
+
+AppContext minimal_context() {
+  AppConfiguration configuration;
+  configuration.windows.push_back(WindowSpec{});
+  return AppContext{std::move(configuration),
+                    PackageDescriptor{},
+                    std::nullopt,
+                    std::nullopt,
+                    AccessAuthority(ManifestMap{}, ResolvedAccess{}),
+                    make_asset_table(AssetTableDescriptor{}),
+                    page_api_scripts()};
+}
+
+TEST(Builder, ALaterRegistrationOfANameReplacesTheEarlierAndTakesTheLastPlace) {
+  std::vector<std::string> setups;
+  auto builder = Builder::create().value();
+  ASSERT_TRUE(builder.register_service(std::make_unique<NamedService>("fs", "fs#1", setups)));
+  ASSERT_TRUE(builder.register_service(std::make_unique<NamedService>("dialog", "dialog", setups)));
+  ASSERT_TRUE(builder.register_service(std::make_unique<NamedService>("fs", "fs#2", setups)));
+  EXPECT_EQ(builder.service_names(), (std::vector<std::string_view>{"dialog", "fs"}));
+
+  TemporaryFolder home;
+  builder.set_settings(ShellSettings{BaseFolders{home.path().string(), {}, {}, {}}, 1});
+  auto shell = std::move(builder).build(minimal_context(), std::make_unique<FakeBackend>());
+  ASSERT_TRUE(shell) << shell.error().message;
+  EXPECT_EQ(shell.value()->services().names(),
+            (std::vector<std::string_view>{"path", "event", "window", "webview", "app",
+                                           "resources", "image", "menu", "__shell_channel__",
+                                           "dialog", "fs"}));
+  // Only the latest "fs" is set up, after "dialog".
+  EXPECT_EQ(setups, (std::vector<std::string>{"dialog", "fs#2"}));
+}
+
+TEST(Builder, TheShellsOwnServiceNamesAreReserved) {
+  std::vector<std::string> setups;
+  auto builder = Builder::create().value();
+  auto refused = builder.register_service(std::make_unique<NamedService>("event", "e", setups));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "the service name event is reserved for the shell");
+}
+
+TEST(Builder, EachRunDrawsItsOwnInvokeKey) {
+  const auto first = Builder::create().value().invoke_key();
+  const auto second = Builder::create().value().invoke_key();
+  EXPECT_EQ(first.size(), 20u);
+  EXPECT_NE(first, second);
+}
+
+TEST(Builder, ABackendThatCannotConnectFailsTheBuild) {
+  auto backend = std::make_unique<FakeBackend>();
+  backend->init_result = Error{"cannot open a display"};
+  auto shell = Builder::create().value().build(minimal_context(), std::move(backend));
+  ASSERT_FALSE(shell);
+  EXPECT_EQ(shell.error().message, "cannot open a display");
+}
+
+TEST(ShellSetUp, TheWindowGetsTheBridgeThenThePageApiThenTheServicesScripts) {
+  ShellHarness harness;
+  const auto& window = harness.backend().windows.at("main");
+  EXPECT_EQ(window.start_url, "shell://localhost/index.html");
+  EXPECT_EQ(window.webview_label, "main");
+  const auto& scripts = window.init_scripts;
+  ASSERT_EQ(scripts.size(), 1u + 4u + 2u);
+  EXPECT_NE(scripts[0].find("__SHELL_INTERNALS__"), std::string::npos);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(scripts[1 + i], page_api_scripts()[i]);
+  }
+  EXPECT_NE(scripts[5].find("window.alert"), std::string::npos);
+  EXPECT_NE(scripts[6].find("\"click\""), std::string::npos);
+}
+
+TEST(ShellSetUp, AWindowThatCannotBeCreatedEndsTheLoopWith101) {
+  std::vector<std::string> setups;
+  auto builder = Builder::create().value();
+  TemporaryFolder home;
+  builder.set_settings(ShellSettings{BaseFolders{home.path().string(), {}, {}, {}}, 1});
+  auto backend = std::make_unique<FakeBackend>();
+  backend->create_window_failure = Error{"no web view"};
+  auto shell = std::move(builder).build(minimal_context(), std::move(backend)).value();
+  ::testing::internal::CaptureStderr();
+  const int exit_code = shell->run();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Failed to setup app: no web view\n");
+  EXPECT_EQ(exit_code, 101);
+}
+
+}  // namespace
+}  // namespace shell::testing

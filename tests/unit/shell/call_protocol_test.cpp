@@ -1,0 +1,116 @@
+#include "shell/core/ipc/call_protocol.h"
+
+#include <gtest/gtest.h>
+
+namespace shell::call_protocol {
+namespace {
+
+SchemeRequest request(std::string uri, std::string content_type, std::string body) {
+  SchemeRequest r;
+  r.method = "POST";
+  r.uri = std::move(uri);
+  if (!content_type.empty()) {
+    r.headers["content-type"] = std::move(content_type);
+  }
+  r.headers["x-shell-invoke-key"] = "key";
+  r.headers["x-shell-callback"] = "11";
+  r.headers["x-shell-error"] = "12";
+  r.body.assign(body.begin(), body.end());
+  return r;
+}
+
+struct MalformedCase {
+  std::string name;
+  SchemeRequest request;
+  std::string error;
+};
+
+class MalformedCall : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedCall, IsAnErrorNotAGuess) {
+  auto parsed = parse_call_request(GetParam().request);
+  ASSERT_FALSE(parsed);
+  EXPECT_EQ(parsed.error().message, GetParam().error);
+}
+
+const std::string kRoute = "shell://localhost/__ipc__/";
+
+SchemeRequest with_method(SchemeRequest r, std::string method) {
+  r.method = std::move(method);
+  return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Protocol, MalformedCall,
+    ::testing::Values(
+        MalformedCase{"NotAPost", with_method(request(kRoute + "echo", "application/json", "{}"), "GET"),
+                      "malformed call: not a POST on the call route"},
+        MalformedCase{"OtherHost", request("shell://elsewhere/__ipc__/echo", "application/json", "{}"),
+                      "malformed call: not a POST on the call route"},
+        MalformedCase{"OtherRoute", request("shell://localhost/ipc/echo", "application/json", "{}"),
+                      "malformed call: not a POST on the call route"},
+        MalformedCase{"NoCommand", request(kRoute, "application/json", "{}"),
+                      "malformed call: the command name is missing or not valid UTF-8"},
+        MalformedCase{"BrokenEscape", request(kRoute + "ec%4", "application/json", "{}"),
+                      "malformed call: the command name is missing or not valid UTF-8"},
+        MalformedCase{"EscapeThatIsNotUtf8", request(kRoute + "%FF", "application/json", "{}"),
+                      "malformed call: the command name is missing or not valid UTF-8"},
+        MalformedCase{"EscapedNul", request(kRoute + "a%00b", "application/json", "{}"),
+                      "malformed call: the command name is missing or not valid UTF-8"},
+        MalformedCase{"NoContentType", request(kRoute + "echo", "", "{}"),
+                      "malformed call: the arguments must be application/json or "
+                      "application/octet-stream"},
+        MalformedCase{"BrokenJson", request(kRoute + "echo", "application/json", "{\"a\":"),
+                      "malformed call: the arguments are not valid JSON"},
+        MalformedCase{"JsonWithInvalidUtf8", request(kRoute + "echo", "application/json", "\"\xff\""),
+                      "malformed call: the arguments are not valid JSON"},
+        MalformedCase{"DeeplyNestedJson",
+                      request(kRoute + "echo", "application/json",
+                              std::string(100000, '[') + std::string(100000, ']')),
+                      "malformed call: the arguments are nested too deeply"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CallProtocol, ReadsTheCommandTheArgumentsAndTheHeaders) {
+  auto parsed = parse_call_request(request(kRoute + "plugin%3Afs%7Cread_dir",
+                                           "application/json; charset=UTF-8", R"({"path":"/x"})"));
+  ASSERT_TRUE(parsed) << parsed.error().message;
+  EXPECT_EQ(parsed.value().command, "plugin:fs|read_dir");
+  EXPECT_EQ(std::get<Json>(parsed.value().body), Json({{"path", "/x"}}));
+  EXPECT_EQ(parsed.value().invoke_key, "key");
+  EXPECT_EQ(parsed.value().callback, "11");
+  EXPECT_EQ(parsed.value().error, "12");
+}
+
+TEST(CallProtocol, RawBytesStayBytes) {
+  auto parsed = parse_call_request(request(kRoute + "x", "application/octet-stream", "\xff\x00"));
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(std::get<Bytes>(parsed.value().body), (Bytes{0xff}));
+}
+
+TEST(CallProtocol, AnswersSayWhatTheyCarry) {
+  const auto json = serialize_outcome(InvokeResponse{Json{{"z", 1}, {"a", 2}}});
+  EXPECT_EQ(json.status, 200);
+  EXPECT_EQ(std::string(json.body.begin(), json.body.end()), R"({"z":1,"a":2})");
+  EXPECT_EQ(json.content_type, "application/json");
+
+  const auto bytes = serialize_outcome(InvokeResponse{Bytes{1, 2}});
+  EXPECT_EQ(bytes.body, (Bytes{1, 2}));
+  EXPECT_EQ(bytes.content_type, "application/octet-stream");
+
+  const auto error = serialize_outcome(std::string("forbidden path: /x"));
+  EXPECT_EQ(error.status, 400);
+  EXPECT_EQ(std::string(error.body.begin(), error.body.end()), "forbidden path: /x");
+
+  for (const auto* answer : {&json, &bytes, &error}) {
+    std::map<std::string, std::string> headers(answer->headers.begin(), answer->headers.end());
+    EXPECT_EQ(headers["Content-Type"], answer->content_type);
+  }
+}
+
+TEST(CallProtocol, TextThatIsNotUtf8IsReplacedRatherThanFailingTheAnswer) {
+  const auto answer = serialize_outcome(InvokeResponse{Json("a\xff" "b")});
+  EXPECT_EQ(std::string(answer.body.begin(), answer.body.end()), "\"a\xEF\xBF\xBD" "b\"");
+}
+
+}  // namespace
+}  // namespace shell::call_protocol

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/core/app/builder.h"
+#include "tests/unit/shell/fakes/fake_backend.h"
+
+namespace shell::testing {
+
+// A folder under the system's temporary folder, removed with everything in it at the end.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::filesystem::path& path() const { return m_path; }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// Writes `content` to `path`, creating the file.
+void write_file(const std::filesystem::path& path, std::string_view content);
+std::string read_file(const std::filesystem::path& path);
+
+// A shell over a fake backend with a small access table of its own: the window "main" of a
+// local page may call the keys of `kGrantedKeys`; the file-system scope is a temporary home and
+// everything beneath it; the opener may open https URLs. The program's services are the
+// file-system, dialog and opener services, and its command handler knows only "echo" (it answers
+// with the arguments).
+class ShellHarness {
+ public:
+  static constexpr std::string_view kLocalPage = "shell://localhost/index.html";
+  static constexpr std::string_view kProductName = "Test Product";
+
+  ShellHarness();
+  // A shell over another context and command handler (the program's own, say), with the
+  // harness's temporary home as the home folder.
+  ShellHarness(std::function<AppContext()> make_context, ProgramCommandHandler command_handler);
+  ~ShellHarness();
+
+  // Sends one page call as the bridge would.
+  std::shared_ptr<RecordedAnswer> call(std::string_view command, const InvokeBody& body,
+                                       std::vector<std::pair<std::string, std::string>> headers = {},
+                                       std::string_view page_url = kLocalPage,
+                                       std::string_view window_label = "main");
+  // Sends a request as it is, with the run's invoke key added, from the main window's local page.
+  std::shared_ptr<RecordedAnswer> send(SchemeRequest request);
+  // The same with a key of the caller's choice.
+  std::shared_ptr<RecordedAnswer> call_with_key(std::string_view key, std::string_view command,
+                                                const InvokeBody& body);
+
+  Shell& shell() { return *m_shell; }
+  FakeBackend& backend() { return *m_backend; }
+  const std::filesystem::path& home() const { return m_home.path(); }
+  // A folder outside the file-system scope.
+  const std::filesystem::path& outside() const { return m_outside.path(); }
+
+ private:
+  TemporaryFolder m_home;
+  TemporaryFolder m_outside;
+  FakeBackend* m_backend = nullptr;
+  std::string m_invoke_key;
+  std::unique_ptr<Shell> m_shell;
+};
+
+// The text of a JSON answer, or the error text of a rejected call.
+std::string answer_text(const RecordedAnswer& answer);
+
+}  // namespace shell::testing

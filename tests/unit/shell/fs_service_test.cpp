@@ -1,0 +1,166 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/unit/shell/fakes/shell_harness.h"
+
+namespace shell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+Json listing_of(ShellHarness& harness, const fs::path& folder) {
+  const auto answer = harness.call("plugin:fs|read_dir", Json{{"path", folder.string()}});
+  return Json::parse(answer_text(*answer));
+}
+
+Json entry(std::string name, bool directory, bool file, bool symlink) {
+  return Json{{"name", std::move(name)},
+              {"isDirectory", directory},
+              {"isFile", file},
+              {"isSymlink", symlink}};
+}
+
+TEST(ReadDir, EachEntryHasExactlyOneFlagTakenFromTheEntryItself) {
+  ShellHarness harness;
+  const fs::path folder = harness.home() / "novel";
+  fs::create_directory(folder);
+  write_file(folder / "chapter.txt", "text");
+  fs::create_directory(folder / "part2");
+  fs::create_symlink(folder / "chapter.txt", folder / "link-to-file");
+  fs::create_symlink(folder / "part2", folder / "link-to-folder");
+  fs::create_symlink(folder / "missing", folder / "broken-link");
+  // A name that is not valid UTF-8 is left out.
+  write_file(folder / std::string("bad-\xff-name.txt"), "x");
+
+  Json listing = listing_of(harness, folder);
+  ASSERT_TRUE(listing.is_array()) << listing.dump();
+  std::map<std::string, Json> by_name;
+  for (const Json& item : listing) {
+    by_name[item["name"].get<std::string>()] = item;
+  }
+  const std::map<std::string, Json> expected = {
+      {"chapter.txt", entry("chapter.txt", false, true, false)},
+      {"part2", entry("part2", true, false, false)},
+      {"link-to-file", entry("link-to-file", false, false, true)},
+      {"link-to-folder", entry("link-to-folder", false, false, true)},
+      {"broken-link", entry("broken-link", false, false, true)},
+  };
+  EXPECT_EQ(by_name, expected);
+}
+
+TEST(ReadDir, EntriesKeepTheirMembersInOrder) {
+  ShellHarness harness;
+  write_file(harness.home() / "a.txt", "");
+  const auto answer = harness.call("plugin:fs|read_dir", Json{{"path", harness.home().string()}});
+  EXPECT_EQ(answer_text(*answer),
+            R"([{"name":"a.txt","isDirectory":false,"isFile":true,"isSymlink":false}])");
+}
+
+TEST(ReadDir, AnEmptyFolderGivesAnEmptyList) {
+  ShellHarness harness;
+  fs::create_directory(harness.home() / "empty");
+  EXPECT_EQ(listing_of(harness, harness.home() / "empty"), Json::array());
+}
+
+struct FailureCase {
+  std::string name;
+  std::string command;
+  // Relative to the fixture's home; "outside" for a path outside the scope.
+  std::string path;
+  bool outside = false;
+  // The text after the path.
+  std::string expected_prefix;
+  std::string expected_suffix;
+};
+
+class FsFailureText : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FsFailureText, NamesThePathAndTheSystemsReason) {
+  ShellHarness harness;
+  fs::create_directory(harness.home() / "folder");
+  write_file(harness.home() / "file.txt", "x");
+  const FailureCase& c = GetParam();
+  const fs::path path = (c.outside ? harness.outside() : harness.home()) / c.path;
+  const auto answer = harness.call(c.command, Json{{"path", path.string()}});
+  EXPECT_EQ(answer->wait()->status, 400);
+  EXPECT_EQ(answer_text(*answer), c.expected_prefix + path.string() + c.expected_suffix);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fs, FsFailureText,
+    ::testing::Values(
+        FailureCase{"ReadMissingFile", "plugin:fs|read_text_file", "missing.txt", false,
+                    "failed to open file at path: ",
+                    " with error: No such file or directory (os error 2)"},
+        FailureCase{"ReadAFolder", "plugin:fs|read_text_file", "folder", false,
+                    "failed to read file as text at path: ",
+                    " with error: Is a directory (os error 21)"},
+        FailureCase{"ListMissingFolder", "plugin:fs|read_dir", "missing", false,
+                    "failed to read directory at path: ",
+                    " with error: No such file or directory (os error 2)"},
+        FailureCase{"ListAFile", "plugin:fs|read_dir", "file.txt", false,
+                    "failed to read directory at path: ",
+                    " with error: Not a directory (os error 20)"},
+        FailureCase{"ReadOutsideTheReach", "plugin:fs|read_text_file", "x.txt", true,
+                    "forbidden path: ", ""},
+        FailureCase{"ListOutsideTheReach", "plugin:fs|read_dir", "", true, "forbidden path: ",
+                    ""}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ReadTextFile, AnswersTheWholeFileAsRawBytes) {
+  ShellHarness harness;
+  const std::string content = "\xEF\xBB\xBF\xE5\x8E\x9F\xE7\xA8\xBF\r\n\xff tail";
+  write_file(harness.home() / "draft.txt", content);
+  const auto answer =
+      harness.call("plugin:fs|read_text_file", Json{{"path", (harness.home() / "draft.txt").string()}});
+  EXPECT_EQ(answer->header("x-shell-body"), "bytes");
+  EXPECT_EQ(answer_text(*answer), content);
+}
+
+std::vector<std::pair<std::string, std::string>> path_header(const fs::path& path) {
+  std::string encoded;
+  for (const unsigned char c : path.string()) {
+    char escape[4];
+    std::snprintf(escape, sizeof escape, "%%%02X", c);
+    encoded += escape;
+  }
+  return {{"path", encoded}};
+}
+
+TEST(WriteTextFile, WritesTheRawBodyToThePathOfTheHeader) {
+  ShellHarness harness;
+  const fs::path target = harness.home() / "第1話 draft.txt";
+  const std::string text = "一行目\n二行目";
+  const auto answer =
+      harness.call("plugin:fs|write_text_file", Bytes(text.begin(), text.end()), path_header(target));
+  EXPECT_EQ(answer->wait()->status, 200) << answer_text(*answer);
+  EXPECT_EQ(read_file(target), text);
+}
+
+TEST(WriteTextFile, RefusesAPathOutsideTheReachAndWritesNothing) {
+  ShellHarness harness;
+  const fs::path target = harness.outside() / "x.txt";
+  const auto answer = harness.call("plugin:fs|write_text_file", Bytes{'a'}, path_header(target));
+  EXPECT_EQ(answer_text(*answer), "forbidden path: " + target.string());
+  EXPECT_FALSE(fs::exists(target));
+}
+
+TEST(WriteTextFile, WithoutThePathHeaderIsInvalidArgs) {
+  ShellHarness harness;
+  EXPECT_EQ(answer_text(*harness.call("plugin:fs|write_text_file", Bytes{'a'})),
+            "invalid args `path` for command `write_text_file`: command write_text_file missing "
+            "required key path");
+}
+
+TEST(WriteTextFile, AMissingFolderIsAnOpenFailure) {
+  ShellHarness harness;
+  const fs::path target = harness.home() / "no-such-folder" / "x.txt";
+  EXPECT_EQ(answer_text(*harness.call("plugin:fs|write_text_file", Bytes{'a'}, path_header(target))),
+            "failed to open file at path: " + target.string() +
+                " with error: No such file or directory (os error 2)");
+}
+
+}  // namespace
+}  // namespace shell::testing

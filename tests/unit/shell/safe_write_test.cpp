@@ -1,0 +1,127 @@
+#include "shell/core/services/fs/safe_write.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "tests/unit/shell/fakes/shell_harness.h"
+
+namespace shell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::span<const std::uint8_t> bytes_of(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& item : fs::directory_iterator(folder)) {
+    names.push_back(item.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The write runs in a child whose file-size limit is far below the new text, with the signal
+// that limit raises ignored, so the system stops it part-way.
+TEST(SafeWrite, AWriteThatFailsPartWayLeavesTheOldFileByteForByte) {
+  TemporaryFolder folder;
+  const fs::path target = folder.path() / "manuscript.txt";
+  const std::string old_text = "the old manuscript, which must survive\n";
+  write_file(target, old_text);
+  const std::string new_text(64 * 1024, 'n');
+
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe_ends[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    auto written = write_file_replacing(target.string(), target.string(), bytes_of(new_text));
+    const std::string message = written ? "ok" : written.error().message;
+    (void)!::write(pipe_ends[1], message.data(), message.size());
+    ::_exit(0);
+  }
+  ::close(pipe_ends[1]);
+  std::string message;
+  char chunk[512];
+  for (ssize_t n; (n = ::read(pipe_ends[0], chunk, sizeof chunk)) > 0;) {
+    message.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(pipe_ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+
+  EXPECT_EQ(message, "failed to write bytes to file at path: " + target.string() +
+                         " with error: File too large (os error 27)");
+  EXPECT_EQ(read_file(target), old_text);
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"manuscript.txt"});
+}
+
+TEST(SafeWrite, AWriteThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
+  TemporaryFolder folder;
+  fs::create_directory(folder.path() / "real");
+  const fs::path real = folder.path() / "real" / "chapter.txt";
+  const fs::path link = folder.path() / "chapter.txt";
+  write_file(real, "old");
+  fs::create_symlink(real, link);
+
+  // The service hands over the real location, as the reach resolved it.
+  ASSERT_TRUE(write_file_replacing(real.string(), link.string(), bytes_of("new")));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), real);
+  EXPECT_EQ(read_file(link), "new");
+  EXPECT_EQ(names_in(folder.path() / "real"), std::vector<std::string>{"chapter.txt"});
+}
+
+TEST(SafeWrite, TheFileKeepsItsPermissionBits) {
+  TemporaryFolder folder;
+  const fs::path target = folder.path() / "chapter.txt";
+  write_file(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_TRUE(write_file_replacing(target.string(), target.string(), bytes_of("new")));
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(read_file(target), "new");
+}
+
+TEST(SafeWrite, ANewFileGetsTheModeOfAPlainCreate) {
+  TemporaryFolder folder;
+  const fs::path target = folder.path() / "new.txt";
+  const mode_t mask = ::umask(022);
+  const bool written = static_cast<bool>(
+      write_file_replacing(target.string(), target.string(), bytes_of("")));
+  ::umask(mask);
+  ASSERT_TRUE(written);
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+  EXPECT_EQ(read_file(target), "");
+}
+
+TEST(SafeWrite, AFolderInTheWayIsAnOpenFailureAndStaysAsItWas) {
+  TemporaryFolder folder;
+  const fs::path target = folder.path() / "chapter.txt";
+  fs::create_directory(target);
+  auto written = write_file_replacing(target.string(), target.string(), bytes_of("x"));
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().message, "failed to open file at path: " + target.string() +
+                                         " with error: Is a directory (os error 21)");
+  EXPECT_TRUE(fs::is_directory(target));
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"chapter.txt"});
+}
+
+}  // namespace
+}  // namespace shell::testing
