@@ -127,6 +127,7 @@ BrowserWindow::BrowserWindow(WebKitWebContext* context, const WindowCreateInfo& 
                              DestroyedHandler on_destroyed)
     : m_context(context),
       m_host(host),
+      m_spec(*info.spec),
       m_label(info.spec->label),
       m_webview_label(info.webview_label.empty() ? info.spec->label : info.webview_label),
       m_start_url(info.start_url),
@@ -207,8 +208,10 @@ void BrowserWindow::evaluate_script(const std::string& script) {
 }
 
 WebKitWebView* BrowserWindow::replace_with_automation_view() {
+  // A view of its own settings: a settings object shared between two views stops the new one
+  // from drawing on screen.
   auto view = make_web_view(m_context, m_scripts.get(), ViewControl::Automation);
-  webkit_web_view_set_settings(view.get(), webkit_web_view_get_settings(m_view.get()));
+  apply_view_spec(view.get(), m_spec);
   attach_view(std::move(view));
   gtk_widget_show(GTK_WIDGET(m_view.get()));
   webkit_web_view_load_uri(m_view.get(), m_start_url.c_str());

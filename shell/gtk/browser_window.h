@@ -61,6 +61,7 @@ class BrowserWindow {
 
   WebKitWebContext* m_context;
   WindowHost& m_host;
+  WindowSpec m_spec;
   std::string m_label;
   std::string m_webview_label;
   std::string m_start_url;

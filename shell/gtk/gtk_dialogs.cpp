@@ -32,8 +32,8 @@ void connect_owned(gpointer instance, const char* signal, GCallback handler,
 GtkFileChooserNative* new_chooser(GtkWindow* parent, const std::optional<std::string>& title,
                                   const char* fallback_title, GtkFileChooserAction action) {
   // GTK's accept button reads "Open" unless told otherwise, also when choosing a folder.
-  const char* accept = action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER ? caption("_Select")
-                                                                         : nullptr;
+  const char* accept =
+      action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER ? caption("_Select") : nullptr;
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
       title ? title->c_str() : fallback_title, parent, action, accept, nullptr);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);

@@ -1,4 +1,6 @@
 #include "app/src/lib/run.h"
 
 // The program reads no argument and no environment variable of its own.
-int main() { return app::run(); }
+int main() {
+  return app::run();
+}

@@ -1,5 +1,6 @@
-#include "app/context/build_context.h"
 #include "app/src/lib/run.h"
+
+#include "app/context/build_context.h"
 #include "daziv_assets/embedded_asset_table.h"
 
 namespace app {

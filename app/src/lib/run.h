@@ -14,8 +14,7 @@ namespace app {
 // What `run` takes from the rest of the program; tests hand in their own.
 struct RunDependencies {
   // Builds the application context into the slot (on the start-up thread).
-  std::function<void(std::optional<shell::AppContext>&, shell::AssetTableDescriptor)>
-      build_context;
+  std::function<void(std::optional<shell::AppContext>&, shell::AssetTableDescriptor)> build_context;
   // The embedded front end's descriptor.
   std::function<shell::AssetTableDescriptor()> asset_table;
   std::function<std::unique_ptr<shell::Backend>()> make_backend;

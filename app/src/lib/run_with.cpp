@@ -42,8 +42,8 @@ int run_with(const RunDependencies& dependencies) {
 
   shell::AssetTableDescriptor descriptor = dependencies.asset_table();
   std::optional<shell::AppContext> context;
-  auto started = run_on_startup_thread(
-      [&] { dependencies.build_context(context, std::move(descriptor)); });
+  auto started =
+      run_on_startup_thread([&] { dependencies.build_context(context, std::move(descriptor)); });
   if (!started) {
     fail_start_up(started.error().message + "\n");
   }

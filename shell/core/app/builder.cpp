@@ -33,12 +33,16 @@ void Builder::set_command_handler(ProgramCommandHandler handler) {
   m_command_handler = std::move(handler);
 }
 
-void Builder::set_setup_hook(SetupHook hook) { m_setup_hook = std::move(hook); }
+void Builder::set_setup_hook(SetupHook hook) {
+  m_setup_hook = std::move(hook);
+}
 
-void Builder::set_settings(ShellSettings settings) { m_settings = std::move(settings); }
+void Builder::set_settings(ShellSettings settings) {
+  m_settings = std::move(settings);
+}
 
 Result<std::unique_ptr<Shell>> Builder::build(AppContext context,
-                                               std::unique_ptr<Backend> backend) && {
+                                              std::unique_ptr<Backend> backend) && {
   if (auto connected = backend->init(); !connected) {
     return connected.error();
   }
@@ -54,8 +58,9 @@ Result<std::unique_ptr<Shell>> Builder::build(AppContext context,
   }
 
   const ScopeSet* fs_scope = shell->access_authority().global_scope("fs");
-  auto reach = FileSystemReach::create(fs_scope != nullptr ? *fs_scope : ScopeSet{},
-                                       m_settings.base_folders.value_or(BaseFolders::from_system()));
+  auto reach =
+      FileSystemReach::create(fs_scope != nullptr ? *fs_scope : ScopeSet{},
+                              m_settings.base_folders.value_or(BaseFolders::from_system()));
   if (!reach) {
     return reach.error();
   }
@@ -73,8 +78,8 @@ Result<std::unique_ptr<Shell>> Builder::build(AppContext context,
   }
   for (Service* service : program_services) {
     if (auto set_up = service->setup(*shell); !set_up) {
-      return Error{"the service " + service->name() + " could not be set up: " +
-                   set_up.error().message};
+      return Error{"the service " + service->name() +
+                   " could not be set up: " + set_up.error().message};
     }
   }
   return shell;

@@ -11,7 +11,8 @@ Service& ServiceRegistry::add(std::unique_ptr<Service> service) {
 }
 
 Service* ServiceRegistry::find(std::string_view name) const {
-  const auto it = std::ranges::find_if(m_services, [name](const auto& s) { return s->name() == name; });
+  const auto it =
+      std::ranges::find_if(m_services, [name](const auto& s) { return s->name() == name; });
   return it == m_services.end() ? nullptr : it->get();
 }
 

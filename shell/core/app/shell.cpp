@@ -99,8 +99,7 @@ bool Shell::on_close_requested(std::string_view window_label) {
   if (!m_events.has_listener_for(kCloseRequestedEvent, window_label)) {
     return false;
   }
-  m_events.emit_to(EventTarget::for_label(std::string(window_label)), kCloseRequestedEvent,
-                   Json());
+  m_events.emit_to(EventTarget::for_label(std::string(window_label)), kCloseRequestedEvent, Json());
   return true;
 }
 

@@ -81,26 +81,24 @@ void Shell::dispatch_call(SchemeRequest request, std::unique_ptr<SchemeResponder
   const CallerOrigin origin = is_local_url(request.page_url)
                                   ? CallerOrigin::local(request.page_url)
                                   : CallerOrigin::remote(request.page_url);
-  AccessDecision decision =
-      authorize_call(m_context.access_authority, envelope.value().command, request.window_label,
-                     request.webview_label, origin);
+  AccessDecision decision = authorize_call(m_context.access_authority, envelope.value().command,
+                                           request.window_label, request.webview_label, origin);
 
-  std::visit(Overloaded{
-                 [&](const Refusal& refusal) { resolver.reject(refusal.message); },
-                 [&](const ServiceCall& call) {
-                   run_service_command(call.service, call.command,
-                                       CommandRequest{call.command,
-                                                      std::move(envelope.value().body),
-                                                      std::move(envelope.value().headers),
-                                                      request.window_label, request.webview_label,
-                                                      resolver});
-                 },
-                 [&](const OwnCommand&) {
-                   run_own_command(
-                       call_protocol::to_command_call(std::move(envelope).value(), resolver));
-                 },
-             },
-             decision);
+  std::visit(
+      Overloaded{
+          [&](const Refusal& refusal) { resolver.reject(refusal.message); },
+          [&](const ServiceCall& call) {
+            run_service_command(
+                call.service, call.command,
+                CommandRequest{call.command, std::move(envelope.value().body),
+                               std::move(envelope.value().headers), request.window_label,
+                               request.webview_label, resolver});
+          },
+          [&](const OwnCommand&) {
+            run_own_command(call_protocol::to_command_call(std::move(envelope).value(), resolver));
+          },
+      },
+      decision);
 }
 
 void Shell::run_service_command(std::string_view service_name, std::string_view command_name,

@@ -10,7 +10,9 @@ std::string invalid_args_text(std::string_view key, std::string_view command,
 }
 
 std::string describe_json_value(const Json& value) {
-  const auto dumped = [&value] { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
+  const auto dumped = [&value] {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  };
   switch (value.type()) {
     case Json::value_t::boolean:
       return concat("boolean `", dumped(), "`");
@@ -62,7 +64,8 @@ Error CallArguments::missing(std::string_view key) const {
 Error CallArguments::wrong_type(std::string_view key, const Json& value,
                                 std::string_view expected) const {
   return Error{invalid_args_text(
-      key, m_command, concat("invalid type: ", describe_json_value(value), ", expected ", expected))};
+      key, m_command,
+      concat("invalid type: ", describe_json_value(value), ", expected ", expected))};
 }
 
 Result<std::optional<std::string>> CallArguments::optional_string(std::string_view key) const {

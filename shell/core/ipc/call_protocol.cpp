@@ -25,8 +25,7 @@ std::string_view media_type(std::string_view content_type) {
 
 Result<Json> parse_json_arguments(const Bytes& body) {
   bool too_deep = false;
-  const Json::parser_callback_t depth_guard = [&too_deep](int depth, Json::parse_event_t,
-                                                          Json&) {
+  const Json::parser_callback_t depth_guard = [&too_deep](int depth, Json::parse_event_t, Json&) {
     if (depth > kMaxJsonDepth) {
       too_deep = true;
     }
@@ -54,7 +53,9 @@ SchemeResponse response(int status, std::string_view content_type, std::string_v
   return answer;
 }
 
-Bytes to_bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes to_bytes(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "shell/core/page_scripts/bridge_script.h"
 
 #include <nlohmann/json.hpp>
-
 #include <utility>
 #include <vector>
 
@@ -12,8 +11,8 @@ namespace shell {
 namespace {
 
 std::string js_string(std::string_view value) {
-  return nlohmann::json(std::string(value)).dump(-1, ' ', /*ensure_ascii=*/true,
-                                                 nlohmann::json::error_handler_t::replace);
+  return nlohmann::json(std::string(value))
+      .dump(-1, ' ', /*ensure_ascii=*/true, nlohmann::json::error_handler_t::replace);
 }
 
 void replace_all(std::string& text, std::string_view token, const std::string& value) {

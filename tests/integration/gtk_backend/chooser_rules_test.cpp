@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <ostream>
+
 #include "shell/gtk/file_filters.h"
 #include "shell/gtk/save_name.h"
 
@@ -12,6 +14,9 @@ struct NameCase {
   const char* typed;
   const char* saved;
 };
+void PrintTo(const NameCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class DefaultExtension : public testing::TestWithParam<NameCase> {};
 
@@ -41,6 +46,9 @@ struct FilterCase {
   const char* file;
   bool listed;
 };
+void PrintTo(const FilterCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class TextFilter : public testing::TestWithParam<FilterCase> {};
 

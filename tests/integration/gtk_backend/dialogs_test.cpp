@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <thread>
 
 #include "tests/integration/gtk_backend/backend_harness.h"
@@ -66,6 +67,9 @@ struct MessageCase {
   const char* keys;
   const char* answer;
 };
+void PrintTo(const MessageCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class MessageBox : public Dialogs, public testing::WithParamInterface<MessageCase> {};
 
@@ -121,6 +125,9 @@ struct OpenCase {
   const char* typed;  // relative to the test folder; null: the person cancels
   const char* chosen;
 };
+void PrintTo(const OpenCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class OpenChooser : public Dialogs, public testing::WithParamInterface<OpenCase> {};
 
@@ -206,6 +213,9 @@ struct SaveCase {
   const char* replace_keys;  // the answer to the replace question, when one is asked
   const char* chosen;        // null: nothing chosen
 };
+void PrintTo(const SaveCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class SaveChooser : public Dialogs, public testing::WithParamInterface<SaveCase> {};
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <ranges>
 #include <thread>
 
@@ -29,6 +30,9 @@ struct RoundTrip {
   int status;
   const char* content_type;
 };
+void PrintTo(const RoundTrip& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class PageCallRoundTrip : public PageCalls, public testing::WithParamInterface<RoundTrip> {};
 

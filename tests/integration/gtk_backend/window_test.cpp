@@ -1,6 +1,7 @@
 // The window as the desktop sees it, its close requests and the main loop.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <thread>
 
 #include "tests/integration/gtk_backend/backend_harness.h"
@@ -59,6 +60,9 @@ struct CloseCase {
   const char* name;
   bool page_holds;
 };
+void PrintTo(const CloseCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class CloseRequest : public Window, public testing::WithParamInterface<CloseCase> {};
 

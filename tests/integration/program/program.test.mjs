@@ -1,6 +1,7 @@
 // The real program under Xvfb: its window, its embedded page and calls through the real bridge
 // to the real services, each answer checked as the page receives it.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, test } from "node:test";
@@ -25,8 +26,8 @@ const invoke = (command, args) =>
 
 test("the window shows the editor page", async () => {
   assert.equal(await program.session.getTitle(), "Daziv Uzivad【Orvane】");
-  const heading = await program.session.executeScript("return document.querySelector('h1, h2')?.textContent");
-  assert.ok(heading, "the page has a heading");
+  const editor = await program.session.executeScript("return document.getElementById('novel-input')?.tagName");
+  assert.equal(editor, "TEXTAREA", "the page has the editor's text area");
 });
 
 test("greet answers the page", async () => {
@@ -80,7 +81,23 @@ test("a path outside the reach is forbidden", async () => {
   assert.match(write.error ?? "", /^forbidden path: /);
 });
 
-test("the screen shows the editor window", async () => {
-  const file = await program.screenshot("integration/program.png");
-  assert.ok(file);
+test("the screen shows the editor window, drawn", async () => {
+  // A window whose web view has not drawn (yet) is one flat colour; the first paint under Xvfb
+  // can come a second or two after the page has loaded.
+  const greySpread = (file) =>
+    Number(
+      execFileSync(
+        "convert",
+        [file, "-crop", "1280x720+0+0", "-colorspace", "Gray", "-format", "%[fx:standard_deviation]", "info:"],
+        { encoding: "utf8" },
+      ),
+    );
+  let file;
+  let spread = 0;
+  for (const deadline = Date.now() + 10_000; spread <= 0.05 && Date.now() < deadline; ) {
+    file = await program.screenshot("integration/program.png");
+    spread = greySpread(file);
+    if (spread <= 0.05) await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  assert.ok(spread > 0.05, `the window looks empty (grey spread ${spread}); see ${file}`);
 });

@@ -26,9 +26,12 @@ export async function startHarness(extraRoutes = {}) {
     // shows them.
     ignoreDefaultArgs: ["--hide-scrollbars"],
   });
+  // One context serves every page of a test file; each editor is a page of its own.
+  const context = await browser.newContext({ viewport: MINIMUM_VIEWPORT, locale: "ja-JP" });
   return {
     origin: server.origin,
     browser,
+    context,
     async close() {
       await browser.close();
       await server.close();
@@ -39,8 +42,8 @@ export async function startHarness(extraRoutes = {}) {
 // Opens `pagePath` (the editor by default) in a fresh context with the double installed.
 export async function openEditor(harness, options = {}) {
   const { viewport = MINIMUM_VIEWPORT, pagePath = "/index.html", ...doubleOptions } = options;
-  const context = await harness.browser.newContext({ viewport, locale: "ja-JP" });
-  const page = await context.newPage();
+  const page = await harness.context.newPage();
+  await page.setViewportSize(viewport);
   const consoleErrors = [];
   const pageErrors = [];
   page.on("console", (message) => {
@@ -51,19 +54,18 @@ export async function openEditor(harness, options = {}) {
   page.on("pageerror", (error) => pageErrors.push(error));
   await page.addInitScript(installShellDouble, doubleOptions);
   await page.goto(`${harness.origin}${pagePath}`);
-  return new EditorPage(page, context, consoleErrors, pageErrors);
+  return new EditorPage(page, consoleErrors, pageErrors);
 }
 
 export class EditorPage {
-  constructor(page, context, consoleErrors, pageErrors) {
+  constructor(page, consoleErrors, pageErrors) {
     this.page = page;
-    this.context = context;
     this.consoleErrors = consoleErrors;
     this.pageErrors = pageErrors;
   }
 
   async close() {
-    await this.context.close();
+    await this.page.close();
   }
 
   // Queues answers for the next calls of a member of the page API.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/context/build_context.h"
 #include "app/src/lib/handle_command.h"
 #include "daziv_assets/embedded_asset_table.h"
@@ -24,6 +26,7 @@ struct ProgramCallCase {
   Json arguments;
   int status;
   std::string body;
+  friend void PrintTo(const ProgramCallCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProgramCall : public ::testing::TestWithParam<ProgramCallCase> {};
@@ -48,10 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "expected a borrowed string"},
         ProgramCallCase{"SetTitleIsNotGranted", "plugin:window|set_title", Json{{"title", "x"}},
                         400, "Command plugin:window|set_title not allowed by ACL"},
-        ProgramCallCase{"ConfirmIsNotGranted", "plugin:dialog|confirm", Json{{"message", "x"}},
-                        400, "Command plugin:dialog|confirm not allowed by ACL"},
-        ProgramCallCase{"OpenPathIsNotGranted", "plugin:opener|open_path", Json{{"path", "/"}},
-                        400, "Command plugin:opener|open_path not allowed by ACL"},
+        ProgramCallCase{"ConfirmIsNotGranted", "plugin:dialog|confirm", Json{{"message", "x"}}, 400,
+                        "Command plugin:dialog|confirm not allowed by ACL"},
+        ProgramCallCase{"OpenPathIsNotGranted", "plugin:opener|open_path", Json{{"path", "/"}}, 400,
+                        "Command plugin:opener|open_path not allowed by ACL"},
         ProgramCallCase{"ScopeNameIsGrantedButNoCommand", "plugin:fs|scope-app-recursive",
                         Json::object(), 400, "Command scope-app-recursive not found"},
         ProgramCallCase{"GrantedWindowQuery", "plugin:window|title", Json::object(), 200,
@@ -75,7 +78,8 @@ TEST(ProgramCalls, TheHomeFolderIsInReachWithoutADialog) {
   const auto listing = harness.call("plugin:fs|read_dir", Json{{"path", harness.home().string()}});
   EXPECT_EQ(answer_text(*listing),
             R"([{"name":"ch1.txt","isDirectory":false,"isFile":true,"isSymlink":false}])");
-  const auto outside = harness.call("plugin:fs|read_dir", Json{{"path", harness.outside().string()}});
+  const auto outside =
+      harness.call("plugin:fs|read_dir", Json{{"path", harness.outside().string()}});
   EXPECT_EQ(answer_text(*outside), "forbidden path: " + harness.outside().string());
 }
 

@@ -1,9 +1,8 @@
-#include "app/src/lib/run.h"
-
 #include <gtest/gtest.h>
 
 #include "app/context/build_context.h"
 #include "app/context/fatal_error.h"
+#include "app/src/lib/run.h"
 #include "daziv_assets/embedded_asset_table.h"
 #include "tests/unit/shell/fakes/fake_backend.h"
 #include "tests/unit/shell/fakes/shell_harness.h"

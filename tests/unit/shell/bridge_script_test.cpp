@@ -6,9 +6,9 @@ namespace shell {
 namespace {
 
 TEST(BridgeScript, FillsInEveryValueAsAStringLiteral) {
-  const std::string script = render_bridge_script(
-      BridgeSettings{"k3y\"key", "linux", "plugin:__shell_channel__|fetch"},
-      "main\");alert(1);//\u2028", "view</script>");
+  const std::string script =
+      render_bridge_script(BridgeSettings{"k3y\"key", "linux", "plugin:__shell_channel__|fetch"},
+                           "main\");alert(1);//\u2028", "view</script>");
   EXPECT_EQ(script.find("SHELL_"), script.find("SHELL_INTERNALS"));
   EXPECT_NE(script.find(R"(const invokeKey = "k3y\"key";)"), std::string::npos);
   EXPECT_NE(script.find(R"(const windowLabel = "main\");alert(1);//\u2028";)"), std::string::npos);

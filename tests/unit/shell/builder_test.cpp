@@ -49,9 +49,8 @@ TEST(Builder, ALaterRegistrationOfANameReplacesTheEarlierAndTakesTheLastPlace) {
   auto shell = std::move(builder).build(minimal_context(), std::make_unique<FakeBackend>());
   ASSERT_TRUE(shell) << shell.error().message;
   EXPECT_EQ(shell.value()->services().names(),
-            (std::vector<std::string_view>{"path", "event", "window", "webview", "app",
-                                           "resources", "image", "menu", "__shell_channel__",
-                                           "dialog", "fs"}));
+            (std::vector<std::string_view>{"path", "event", "window", "webview", "app", "resources",
+                                           "image", "menu", "__shell_channel__", "dialog", "fs"}));
   // Only the latest "fs" is set up, after "dialog".
   EXPECT_EQ(setups, (std::vector<std::string>{"dialog", "fs#2"}));
 }

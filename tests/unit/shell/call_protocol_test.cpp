@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace shell::call_protocol {
 namespace {
 
@@ -23,6 +25,7 @@ struct MalformedCase {
   std::string name;
   SchemeRequest request;
   std::string error;
+  friend void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MalformedCall : public ::testing::TestWithParam<MalformedCase> {};
@@ -43,9 +46,11 @@ SchemeRequest with_method(SchemeRequest r, std::string method) {
 INSTANTIATE_TEST_SUITE_P(
     Protocol, MalformedCall,
     ::testing::Values(
-        MalformedCase{"NotAPost", with_method(request(kRoute + "echo", "application/json", "{}"), "GET"),
+        MalformedCase{"NotAPost",
+                      with_method(request(kRoute + "echo", "application/json", "{}"), "GET"),
                       "malformed call: not a POST on the call route"},
-        MalformedCase{"OtherHost", request("shell://elsewhere/__ipc__/echo", "application/json", "{}"),
+        MalformedCase{"OtherHost",
+                      request("shell://elsewhere/__ipc__/echo", "application/json", "{}"),
                       "malformed call: not a POST on the call route"},
         MalformedCase{"OtherRoute", request("shell://localhost/ipc/echo", "application/json", "{}"),
                       "malformed call: not a POST on the call route"},
@@ -62,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "application/octet-stream"},
         MalformedCase{"BrokenJson", request(kRoute + "echo", "application/json", "{\"a\":"),
                       "malformed call: the arguments are not valid JSON"},
-        MalformedCase{"JsonWithInvalidUtf8", request(kRoute + "echo", "application/json", "\"\xff\""),
+        MalformedCase{"JsonWithInvalidUtf8",
+                      request(kRoute + "echo", "application/json", "\"\xff\""),
                       "malformed call: the arguments are not valid JSON"},
         MalformedCase{"DeeplyNestedJson",
                       request(kRoute + "echo", "application/json",
@@ -108,8 +114,12 @@ TEST(CallProtocol, AnswersSayWhatTheyCarry) {
 }
 
 TEST(CallProtocol, TextThatIsNotUtf8IsReplacedRatherThanFailingTheAnswer) {
-  const auto answer = serialize_outcome(InvokeResponse{Json("a\xff" "b")});
-  EXPECT_EQ(std::string(answer.body.begin(), answer.body.end()), "\"a\xEF\xBF\xBD" "b\"");
+  const auto answer =
+      serialize_outcome(InvokeResponse{Json("a\xff"
+                                            "b")});
+  EXPECT_EQ(std::string(answer.body.begin(), answer.body.end()),
+            "\"a\xEF\xBF\xBD"
+            "b\"");
 }
 
 }  // namespace

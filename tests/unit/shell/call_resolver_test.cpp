@@ -41,7 +41,8 @@ TEST(CallResolver, TheFirstSettlementWinsAcrossCopiesAndThreads) {
 TEST(CallResolver, ACallDroppedUnansweredIsRejectedOnce) {
   std::vector<CallResolver::Outcome> outcomes;
   {
-    const CallResolver resolver([&](CallResolver::Outcome outcome) { outcomes.push_back(outcome); });
+    const CallResolver resolver(
+        [&](CallResolver::Outcome outcome) { outcomes.push_back(outcome); });
     const CallResolver copy = resolver;
   }
   ASSERT_EQ(outcomes.size(), 1u);
@@ -51,7 +52,8 @@ TEST(CallResolver, ACallDroppedUnansweredIsRejectedOnce) {
 TEST(CallResolver, ASettledCallIsNotRejectedWhenDropped) {
   std::vector<CallResolver::Outcome> outcomes;
   {
-    const CallResolver resolver([&](CallResolver::Outcome outcome) { outcomes.push_back(outcome); });
+    const CallResolver resolver(
+        [&](CallResolver::Outcome outcome) { outcomes.push_back(outcome); });
     resolver.resolve(Json("done"));
   }
   ASSERT_EQ(outcomes.size(), 1u);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 
 #include "shell/core/services/dialog/save_dialog_preparation.h"
@@ -16,6 +17,7 @@ struct SaveCase {
   std::string name;
   std::string proposed;
   SaveDialogStart expected;
+  friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SavePreparation : public ::testing::TestWithParam<SaveCase> {};
@@ -36,16 +38,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SaveCase{"BareName", "novel.txt", {std::nullopt, "novel.txt"}},
         SaveCase{"ExistingFolder", "/home/writer/Novels", {"/home/writer/Novels", std::nullopt}},
-        SaveCase{"ExistingFolderWithTrailingSlash", "/home/writer/Novels/",
+        SaveCase{"ExistingFolderWithTrailingSlash",
+                 "/home/writer/Novels/",
                  {"/home/writer/Novels", std::nullopt}},
-        SaveCase{"FileInAFolder", "/home/writer/Novels/ch1.txt",
-                 {"/home/writer/Novels", "ch1.txt"}},
-        SaveCase{"RepeatedSeparatorsCollapse", "/home//writer///Novels//ch1_bak.txt",
+        SaveCase{
+            "FileInAFolder", "/home/writer/Novels/ch1.txt", {"/home/writer/Novels", "ch1.txt"}},
+        SaveCase{"RepeatedSeparatorsCollapse",
+                 "/home//writer///Novels//ch1_bak.txt",
                  {"/home/writer/Novels", "ch1_bak.txt"}},
-        SaveCase{"DotComponentsDropOut", "/home/./writer/Novels/./ch1.txt",
+        SaveCase{"DotComponentsDropOut",
+                 "/home/./writer/Novels/./ch1.txt",
                  {"/home/writer/Novels", "ch1.txt"}},
-        SaveCase{"MissingStartFolderIsDropped", "/home/writer/Gone/ch1.txt",
-                 {std::nullopt, "ch1.txt"}},
+        SaveCase{
+            "MissingStartFolderIsDropped", "/home/writer/Gone/ch1.txt", {std::nullopt, "ch1.txt"}},
         SaveCase{"FileAtTheRoot", "/ch1.txt", {"/", "ch1.txt"}},
         SaveCase{"TheRootItself", "/", {"/", std::nullopt}},
         SaveCase{"Empty", "", {std::nullopt, std::nullopt}}),
@@ -105,8 +110,8 @@ TEST(DialogSave, IsPreparedFromTheProposedPathAndThePickJoinsTheReach) {
   ShellHarness harness;
   fs::create_directory(harness.outside() / "Novels");
   const fs::path proposed = harness.outside() / "Novels" / "ch1.txt";
-  const auto answer = harness.call("plugin:dialog|save",
-                                   Json{{"options", {{"defaultPath", proposed.string()}}}});
+  const auto answer =
+      harness.call("plugin:dialog|save", Json{{"options", {{"defaultPath", proposed.string()}}}});
   auto& saves = harness.backend().dialog_backend.saves;
   ASSERT_EQ(saves.size(), 1u);
   EXPECT_EQ(saves[0].request.start_folder, (harness.outside() / "Novels").string());
@@ -134,6 +139,7 @@ struct MessageCase {
   MessageKind kind;
   MessageButtons buttons;
   std::string answer;
+  friend void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DialogMessage : public ::testing::TestWithParam<MessageCase> {};
@@ -154,30 +160,32 @@ TEST_P(DialogMessage, ShowsTheBoxAndAnswersTheButtonThatClosedIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialog, DialogMessage,
-    ::testing::Values(
-        MessageCase{"AlertTakesTheProductNameAsCaption", Json{{"message", "保存しました。"}},
-                    std::string(ShellHarness::kProductName), MessageKind::Info,
-                    MessageButtons::Ok, "Ok"},
-        MessageCase{"QuestionAnsweredYes",
-                    Json{{"message", "よろしいですか？"},
-                         {"title", "未保存の変更があります"},
-                         {"kind", "warning"},
-                         {"buttons", "YesNo"}},
-                    "未保存の変更があります", MessageKind::Warning, MessageButtons::YesNo, "Yes"},
-        MessageCase{"KindInAnyLetterCase",
-                    Json{{"message", "m"}, {"kind", "WaRnInG"}, {"buttons", "YesNo"}},
-                    std::string(ShellHarness::kProductName), MessageKind::Warning,
-                    MessageButtons::YesNo, "Cancel"},
-        MessageCase{"ErrorKind", Json{{"message", "m"}, {"kind", "error"}},
-                    std::string(ShellHarness::kProductName), MessageKind::Error,
-                    MessageButtons::Ok, "Ok"}),
+    ::testing::Values(MessageCase{"AlertTakesTheProductNameAsCaption",
+                                  Json{{"message", "保存しました。"}},
+                                  std::string(ShellHarness::kProductName), MessageKind::Info,
+                                  MessageButtons::Ok, "Ok"},
+                      MessageCase{"QuestionAnsweredYes",
+                                  Json{{"message", "よろしいですか？"},
+                                       {"title", "未保存の変更があります"},
+                                       {"kind", "warning"},
+                                       {"buttons", "YesNo"}},
+                                  "未保存の変更があります", MessageKind::Warning,
+                                  MessageButtons::YesNo, "Yes"},
+                      MessageCase{"KindInAnyLetterCase",
+                                  Json{{"message", "m"}, {"kind", "WaRnInG"}, {"buttons", "YesNo"}},
+                                  std::string(ShellHarness::kProductName), MessageKind::Warning,
+                                  MessageButtons::YesNo, "Cancel"},
+                      MessageCase{"ErrorKind", Json{{"message", "m"}, {"kind", "error"}},
+                                  std::string(ShellHarness::kProductName), MessageKind::Error,
+                                  MessageButtons::Ok, "Ok"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(DialogMessage, UnknownButtonsAreInvalidArgs) {
   ShellHarness harness;
-  EXPECT_THAT(
-      answer_text(*harness.call("plugin:dialog|message", Json{{"message", "m"}, {"buttons", "Maybe"}})),
-      ::testing::StartsWith("invalid args `buttons` for command `message`: unknown variant `Maybe`"));
+  EXPECT_THAT(answer_text(*harness.call("plugin:dialog|message",
+                                        Json{{"message", "m"}, {"buttons", "Maybe"}})),
+              ::testing::StartsWith(
+                  "invalid args `buttons` for command `message`: unknown variant `Maybe`"));
   EXPECT_TRUE(harness.backend().dialog_backend.messages.empty());
 }
 

@@ -1,8 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
+#include <ostream>
 
 #include "shell/core/services/channel/channel_queue.h"
 #include "shell/core/services/event/event_hub.h"
@@ -21,6 +20,7 @@ struct DispatchCase {
   std::string window_label;
   int status;
   std::string body;
+  friend void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DispatchOutcome : public ::testing::TestWithParam<DispatchCase> {};
@@ -47,13 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
                      kLocal, "main", 400, "Command scope-app-index not found"},
         DispatchCase{"GrantedButNoSuchService", "plugin:tray|new", Json::object(), kLocal, "main",
                      400, "Command new not found"},
-        DispatchCase{"OtherWindowLabel", "plugin:window|title", Json::object(), kLocal, "Main",
-                     400, "Command plugin:window|title not allowed by ACL"},
+        DispatchCase{"OtherWindowLabel", "plugin:window|title", Json::object(), kLocal, "Main", 400,
+                     "Command plugin:window|title not allowed by ACL"},
         DispatchCase{"RemotePageServiceCommand", "plugin:window|title", Json::object(),
                      "https://example.com/", "main", 400,
                      "Command plugin:window|title not allowed by ACL"},
-        DispatchCase{"RemotePageOwnCommand", "echo", Json{{"a", 1}}, "https://example.com/",
-                     "main", 400, "Command echo not allowed by ACL"},
+        DispatchCase{"RemotePageOwnCommand", "echo", Json{{"a", 1}}, "https://example.com/", "main",
+                     400, "Command echo not allowed by ACL"},
         DispatchCase{"OwnCommandHandled", "echo", Json{{"a", 1}}, kLocal, "main", 200,
                      R"({"a":1})"},
         DispatchCase{"OwnCommandUnknown", "Echo ", Json::object(), kLocal, "main", 400,
@@ -219,7 +219,8 @@ TEST(WindowDestroy, DestroysTheWindowAndEndsTheLoopWithTheLastOne) {
   ASSERT_EQ(harness.call("plugin:event|listen", listen)->wait()->status, 200);
   const auto answer = harness.call("plugin:window|destroy", Json{{"label", "main"}});
   EXPECT_EQ(answer->wait()->status, 200);
-  EXPECT_FALSE(harness.backend().quit_code);  // the window goes from the main loop, after the answer
+  EXPECT_FALSE(
+      harness.backend().quit_code);  // the window goes from the main loop, after the answer
   harness.backend().run_posted();
   EXPECT_FALSE(harness.backend().windows.contains("main"));
   EXPECT_EQ(harness.backend().quit_code, 0);
@@ -250,8 +251,8 @@ TEST(Events, EmitReachesEveryListenerAndEmitToOnlyItsTarget) {
   for (const auto& [label, script] : harness.backend().scripts) {
     reached.push_back(script.substr(0, script.find(',')));
   }
-  EXPECT_EQ(reached, (std::vector<std::string>{"window.__SHELL_INTERNALS__.runCallback(11",
-                                               "window.__SHELL_INTERNALS__.runCallback(12"}));
+  EXPECT_EQ(reached, (std::vector<std::string>{"void window.__SHELL_INTERNALS__.runCallback(11",
+                                               "void window.__SHELL_INTERNALS__.runCallback(12"}));
 
   harness.backend().scripts.clear();
   harness.call("plugin:event|emit", Json{{"event", "saved"}});
@@ -261,8 +262,8 @@ TEST(Events, EmitReachesEveryListenerAndEmitToOnlyItsTarget) {
 
 TEST(Events, EventNamesThatCouldBreakOutOfTheScriptAreRefused) {
   ShellHarness harness;
-  const auto answer = harness.call(
-      "plugin:event|emit", Json{{"event", "x\");alert(1);//"}, {"payload", Json()}});
+  const auto answer =
+      harness.call("plugin:event|emit", Json{{"event", "x\");alert(1);//"}, {"payload", Json()}});
   EXPECT_THAT(answer_text(*answer), HasSubstr("invalid args `event` for command `emit`"));
 }
 

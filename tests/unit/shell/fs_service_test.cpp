@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "tests/unit/shell/fakes/shell_harness.h"
 
@@ -73,6 +74,7 @@ struct FailureCase {
   // The text after the path.
   std::string expected_prefix;
   std::string expected_suffix;
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FsFailureText : public ::testing::TestWithParam<FailureCase> {};
@@ -91,30 +93,29 @@ TEST_P(FsFailureText, NamesThePathAndTheSystemsReason) {
 INSTANTIATE_TEST_SUITE_P(
     Fs, FsFailureText,
     ::testing::Values(
-        FailureCase{"ReadMissingFile", "plugin:fs|read_text_file", "missing.txt", false,
-                    "failed to open file at path: ",
-                    " with error: No such file or directory (os error 2)"},
-        FailureCase{"ReadAFolder", "plugin:fs|read_text_file", "folder", false,
-                    "failed to read file as text at path: ",
-                    " with error: Is a directory (os error 21)"},
+        FailureCase{
+            "ReadMissingFile", "plugin:fs|read_text_file", "missing.txt", false,
+            "failed to open file at path: ", " with error: No such file or directory (os error 2)"},
+        FailureCase{
+            "ReadAFolder", "plugin:fs|read_text_file", "folder", false,
+            "failed to read file as text at path: ", " with error: Is a directory (os error 21)"},
         FailureCase{"ListMissingFolder", "plugin:fs|read_dir", "missing", false,
                     "failed to read directory at path: ",
                     " with error: No such file or directory (os error 2)"},
-        FailureCase{"ListAFile", "plugin:fs|read_dir", "file.txt", false,
-                    "failed to read directory at path: ",
-                    " with error: Not a directory (os error 20)"},
+        FailureCase{
+            "ListAFile", "plugin:fs|read_dir", "file.txt", false,
+            "failed to read directory at path: ", " with error: Not a directory (os error 20)"},
         FailureCase{"ReadOutsideTheReach", "plugin:fs|read_text_file", "x.txt", true,
                     "forbidden path: ", ""},
-        FailureCase{"ListOutsideTheReach", "plugin:fs|read_dir", "", true, "forbidden path: ",
-                    ""}),
+        FailureCase{"ListOutsideTheReach", "plugin:fs|read_dir", "", true, "forbidden path: ", ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ReadTextFile, AnswersTheWholeFileAsRawBytes) {
   ShellHarness harness;
   const std::string content = "\xEF\xBB\xBF\xE5\x8E\x9F\xE7\xA8\xBF\r\n\xff tail";
   write_file(harness.home() / "draft.txt", content);
-  const auto answer =
-      harness.call("plugin:fs|read_text_file", Json{{"path", (harness.home() / "draft.txt").string()}});
+  const auto answer = harness.call("plugin:fs|read_text_file",
+                                   Json{{"path", (harness.home() / "draft.txt").string()}});
   EXPECT_EQ(answer->header("x-shell-body"), "bytes");
   EXPECT_EQ(answer_text(*answer), content);
 }
@@ -133,8 +134,8 @@ TEST(WriteTextFile, WritesTheRawBodyToThePathOfTheHeader) {
   ShellHarness harness;
   const fs::path target = harness.home() / "第1話 draft.txt";
   const std::string text = "一行目\n二行目";
-  const auto answer =
-      harness.call("plugin:fs|write_text_file", Bytes(text.begin(), text.end()), path_header(target));
+  const auto answer = harness.call("plugin:fs|write_text_file", Bytes(text.begin(), text.end()),
+                                   path_header(target));
   EXPECT_EQ(answer->wait()->status, 200) << answer_text(*answer);
   EXPECT_EQ(read_file(target), text);
 }
@@ -157,9 +158,10 @@ TEST(WriteTextFile, WithoutThePathHeaderIsInvalidArgs) {
 TEST(WriteTextFile, AMissingFolderIsAnOpenFailure) {
   ShellHarness harness;
   const fs::path target = harness.home() / "no-such-folder" / "x.txt";
-  EXPECT_EQ(answer_text(*harness.call("plugin:fs|write_text_file", Bytes{'a'}, path_header(target))),
-            "failed to open file at path: " + target.string() +
-                " with error: No such file or directory (os error 2)");
+  EXPECT_EQ(
+      answer_text(*harness.call("plugin:fs|write_text_file", Bytes{'a'}, path_header(target))),
+      "failed to open file at path: " + target.string() +
+          " with error: No such file or directory (os error 2)");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/unit/shell/fakes/shell_harness.h"
 
 namespace shell::testing {
@@ -10,6 +12,7 @@ struct OpenUrlCase {
   Json arguments;
   std::string answer;
   bool opened;
+  friend void PrintTo(const OpenUrlCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class OpenUrl : public ::testing::TestWithParam<OpenUrlCase> {};

@@ -101,8 +101,8 @@ TEST(SafeWrite, ANewFileGetsTheModeOfAPlainCreate) {
   TemporaryFolder folder;
   const fs::path target = folder.path() / "new.txt";
   const mode_t mask = ::umask(022);
-  const bool written = static_cast<bool>(
-      write_file_replacing(target.string(), target.string(), bytes_of("")));
+  const bool written =
+      static_cast<bool>(write_file_replacing(target.string(), target.string(), bytes_of("")));
   ::umask(mask);
   ASSERT_TRUE(written);
   struct stat info {};

@@ -39,11 +39,10 @@
     callbacks.delete(id);
   }
 
+  // Returns what the callback returns (a handler's promise, say) to whoever runs it.
   function runCallback(id, data) {
     const callback = callbacks.get(id);
-    if (callback) {
-      callback(data);
-    }
+    return callback ? callback(data) : undefined;
   }
 
   // Raw bytes travel as they are; everything else as JSON.

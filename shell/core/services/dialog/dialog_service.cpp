@@ -52,9 +52,9 @@ Result<MessageButtons> message_buttons(const std::optional<std::string>& text,
   if (*text == "YesNoCancel") {
     return MessageButtons::YesNoCancel;
   }
-  return Error{invalid_args_text("buttons", command,
-                                 "unknown variant `" + *text +
-                                     "`, expected one of `Ok`, `OkCancel`, `YesNo`, `YesNoCancel`")};
+  return Error{invalid_args_text(
+      "buttons", command,
+      "unknown variant `" + *text + "`, expected one of `Ok`, `OkCancel`, `YesNo`, `YesNoCancel`")};
 }
 
 MessageKind message_kind(const std::optional<std::string>& text) {

@@ -7,9 +7,10 @@ namespace shell {
 
 namespace {
 
-// The call of the page's callback; every value is written by the JSON serialiser.
+// The call of the page's callback; every value is written by the JSON serialiser. The script's
+// own value is undefined: what the handler returns stays in the page.
 std::string callback_script(std::uint64_t handler, const Json& event) {
-  return "window.__SHELL_INTERNALS__.runCallback(" + std::to_string(handler) + ", " +
+  return "void window.__SHELL_INTERNALS__.runCallback(" + std::to_string(handler) + ", " +
          event.dump(-1, ' ', /*ensure_ascii=*/true, Json::error_handler_t::replace) + ");";
 }
 
@@ -19,7 +20,8 @@ std::uint64_t EventHub::listen(std::string event, EventTarget target, std::uint6
                                std::string window_label) {
   std::lock_guard lock(m_mutex);
   const std::uint64_t id = m_next_id++;
-  m_listeners.push_back({id, std::move(event), std::move(target), handler, std::move(window_label)});
+  m_listeners.push_back(
+      {id, std::move(event), std::move(target), handler, std::move(window_label)});
   return id;
 }
 

@@ -21,8 +21,7 @@ Result<std::string> event_name(const CallArguments& arguments, std::string_view 
   auto name = arguments.required_string("event");
   if (name && !valid_event_name(name.value())) {
     return Error{invalid_args_text(
-        "event", command,
-        "event names hold only alphanumeric characters, '-', '/', ':' and '_'")};
+        "event", command, "event names hold only alphanumeric characters, '-', '/', ':' and '_'")};
   }
   return name;
 }

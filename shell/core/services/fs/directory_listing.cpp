@@ -53,8 +53,8 @@ Result<std::vector<DirectoryEntry>> list_directory(const std::string& location,
                                                    std::string_view shown) {
   const std::unique_ptr<DIR, DirCloser> dir(::opendir(location.c_str()));
   if (!dir) {
-    return Error{concat("failed to read directory at path: ", shown, " with error: ",
-                        os_error_text(errno))};
+    return Error{
+        concat("failed to read directory at path: ", shown, " with error: ", os_error_text(errno))};
   }
   std::vector<DirectoryEntry> entries;
   for (;;) {

@@ -15,12 +15,12 @@ namespace shell {
 Result<Bytes> read_whole_file(const std::string& location, std::string_view shown) {
   const UniqueFd file(::open(location.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file) {
-    return Error{concat("failed to open file at path: ", shown, " with error: ",
-                        os_error_text(errno))};
+    return Error{
+        concat("failed to open file at path: ", shown, " with error: ", os_error_text(errno))};
   }
   const auto read_failure = [shown](int code) {
-    return Error{concat("failed to read file as text at path: ", shown, " with error: ",
-                        os_error_text(code))};
+    return Error{concat("failed to read file as text at path: ", shown,
+                        " with error: ", os_error_text(code))};
   };
 
   Bytes contents;

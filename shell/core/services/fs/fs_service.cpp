@@ -13,7 +13,9 @@ namespace shell {
 namespace {
 
 // How a path is named in failure texts: as sent, made absolute when it was relative.
-std::string shown_path(const std::string& path) { return make_absolute(path).value_or(path); }
+std::string shown_path(const std::string& path) {
+  return make_absolute(path).value_or(path);
+}
 
 Json entry_json(const DirectoryEntry& entry) {
   return Json{{"name", entry.name},

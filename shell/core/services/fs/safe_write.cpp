@@ -40,7 +40,8 @@ std::string random_suffix() {
 }
 
 Error open_failure(std::string_view shown, int code) {
-  return Error{concat("failed to open file at path: ", shown, " with error: ", os_error_text(code))};
+  return Error{
+      concat("failed to open file at path: ", shown, " with error: ", os_error_text(code))};
 }
 
 Error write_failure(std::string_view shown, std::string_view reason) {

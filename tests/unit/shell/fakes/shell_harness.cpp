@@ -20,11 +20,11 @@ namespace shell::testing {
 namespace {
 
 constexpr std::string_view kGrantedKeys[] = {
-    "plugin:dialog|message",  "plugin:dialog|open",      "plugin:dialog|save",
-    "plugin:event|emit",      "plugin:event|emit_to",    "plugin:event|listen",
-    "plugin:event|unlisten",  "plugin:fs|read_dir",      "plugin:fs|read_text_file",
+    "plugin:dialog|message",     "plugin:dialog|open",        "plugin:dialog|save",
+    "plugin:event|emit",         "plugin:event|emit_to",      "plugin:event|listen",
+    "plugin:event|unlisten",     "plugin:fs|read_dir",        "plugin:fs|read_text_file",
     "plugin:fs|scope-app-index", "plugin:fs|write_text_file", "plugin:opener|open_url",
-    "plugin:tray|new",        "plugin:window|destroy",   "plugin:window|title",
+    "plugin:tray|new",           "plugin:window|destroy",     "plugin:window|title",
 };
 
 CommandGrant main_window_grant() {
@@ -181,6 +181,8 @@ std::shared_ptr<RecordedAnswer> ShellHarness::call_with_key(std::string_view key
   return answer;
 }
 
-std::string answer_text(const RecordedAnswer& answer) { return answer.body_text(); }
+std::string answer_text(const RecordedAnswer& answer) {
+  return answer.body_text();
+}
 
 }  // namespace shell::testing

@@ -45,10 +45,10 @@ class ShellHarness {
   ~ShellHarness();
 
   // Sends one page call as the bridge would.
-  std::shared_ptr<RecordedAnswer> call(std::string_view command, const InvokeBody& body,
-                                       std::vector<std::pair<std::string, std::string>> headers = {},
-                                       std::string_view page_url = kLocalPage,
-                                       std::string_view window_label = "main");
+  std::shared_ptr<RecordedAnswer> call(
+      std::string_view command, const InvokeBody& body,
+      std::vector<std::pair<std::string, std::string>> headers = {},
+      std::string_view page_url = kLocalPage, std::string_view window_label = "main");
   // Sends a request as it is, with the run's invoke key added, from the main window's local page.
   std::shared_ptr<RecordedAnswer> send(SchemeRequest request);
   // The same with a key of the caller's choice.
