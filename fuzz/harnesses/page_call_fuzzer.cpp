@@ -2,6 +2,7 @@
 // route reaches it before any access check. Input, in the shape of an HTTP request:
 //   METHOD\nURI\nname: value\n...\n\nBODY
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,7 +76,7 @@ int nesting_depth(const shell::Json& root) {
 }
 
 // The argument reads a service makes must end in a value or in the page-facing error text.
-void read_arguments(const shell::CallEnvelope& envelope) {
+void read_arguments(const protocol::CallEnvelope& envelope) {
   const shell::CallArguments arguments(envelope.body, envelope.command);
   const auto expect_page_text = [&](const shell::Error& error, std::string_view key) {
     const std::string prefix =
@@ -103,7 +104,7 @@ void read_arguments(const shell::CallEnvelope& envelope) {
   (void)arguments.value_or_null("filters");
 }
 
-void check_accepted(const shell::SchemeRequest& request, shell::CallEnvelope envelope) {
+void check_accepted(const shell::SchemeRequest& request, protocol::CallEnvelope envelope) {
   FUZZ_CHECK(request.method == "POST" && shell::is_local_url(request.uri),
              "accepted a request that is not a local POST: " + fuzz::shown(request.uri));
   FUZZ_CHECK(!envelope.command.empty() && fuzz::is_valid_utf8(envelope.command) &&

@@ -1,0 +1,1 @@
+document.getElementById("editor").textContent = "本文";

@@ -1,0 +1,1 @@
+shell://localhost/%2e%2e/main.js

@@ -1,0 +1,1 @@
+shell://localhost/assets/a+b.js

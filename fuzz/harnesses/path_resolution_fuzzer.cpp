@@ -1,0 +1,210 @@
+// Where a page-supplied path really leads, and whether the file-system reach admits it. The
+// harness builds a writer's home inside a fresh temporary folder, with links that stay inside,
+// climb out, loop and dangle, and a folder whose name holds glob metacharacters, and reads every
+// input relative to that home. Only lstat and readlink run on what the inputs name: nothing is
+// written outside the temporary folder, and inputs that would climb above it are passed over.
+// Input: a path (leading "/"s are dropped: it is always read from the home).
+
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz/support/fuzz_check.h"
+#include "shell/core/acl/file_system_reach.h"
+#include "shell/core/acl/path_glob.h"
+#include "shell/core/acl/path_resolution.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Home {
+  std::string base;     // the temporary folder
+  std::string home;     // base + "/home/wri*ter"
+  std::string novels;   // home + "/nov[e]ls": admitted with everything beneath it
+  std::string private_folder;  // novels + "/private": refused
+  std::unique_ptr<shell::FileSystemReach> reach;
+};
+
+Home* g_home = nullptr;
+
+void write_file(const std::string& path, std::string_view text) {
+  std::ofstream(path) << text;
+}
+
+void make_link(const std::string& target, const std::string& link) {
+  if (::symlink(target.c_str(), link.c_str()) != 0) {
+    std::perror(("symlink " + link).c_str());
+    std::abort();
+  }
+}
+
+void build_home(Home& h) {
+  fs::create_directories(h.novels + "/book1");
+  fs::create_directories(h.private_folder);
+  fs::create_directories(h.home + "/novels");  // the name "nov[e]ls" matches when not escaped
+  fs::create_directories(h.base + "/outside");
+  write_file(h.novels + "/book1/chapter1.txt", "第一章");
+  write_file(h.novels + "/book1/第二章.txt", "第二章");
+  write_file(h.private_folder + "/diary.txt", "secret");
+  write_file(h.home + "/novels/decoy.txt", "decoy");
+  write_file(h.base + "/outside/secret.txt", "outside");
+
+  make_link("book1", h.novels + "/link_to_book");
+  make_link(h.novels + "/book1", h.novels + "/absolute_link");
+  make_link("../../../outside", h.novels + "/escape");
+  make_link(h.base + "/outside/secret.txt", h.novels + "/absolute_escape");
+  make_link("private", h.novels + "/to_private");
+  make_link("loop", h.novels + "/loop");
+  make_link("pong", h.novels + "/ping");
+  make_link("ping", h.novels + "/pong");
+  make_link("missing/deeper", h.novels + "/dangling");
+  make_link("..", h.novels + "/book1/up");
+  make_link("book1/chapter1.txt", h.novels + "/file_link");
+  make_link("link_to_book/../to_private", h.novels + "/dot_dot_after_link");
+  make_link("../novels", h.novels + "/sibling");
+}
+
+Home* make_home() {
+  std::string base = (fs::temp_directory_path() / "daziv-path-fuzz-XXXXXX").string();
+  if (::mkdtemp(base.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  auto* h = new Home;
+  char real[PATH_MAX];
+  h->base = ::realpath(base.c_str(), real);
+  h->home = h->base + "/home/wri*ter";
+  h->novels = h->home + "/nov[e]ls";
+  h->private_folder = h->novels + "/private";
+  build_home(*h);
+
+  shell::ScopeSet scope;
+  const std::string novels = "$HOME/" + shell::escape_for_path_glob("nov[e]ls");
+  scope.allow.push_back({{"path", novels}});
+  scope.allow.push_back({{"path", novels + "/**"}});
+  scope.deny.push_back({{"path", novels + "/private"}});
+  scope.deny.push_back({{"path", novels + "/private/**"}});
+  auto reach = shell::FileSystemReach::create(scope, shell::BaseFolders{.home = h->home});
+  FUZZ_CHECK(reach, "reach over the fixture: " + reach.error().message);
+  h->reach = std::move(reach).value();
+  if (::chdir(h->home.c_str()) != 0) {
+    std::perror("chdir");
+    std::abort();
+  }
+  std::atexit([] { fs::remove_all(g_home->base); });
+  return h;
+}
+
+std::vector<std::string_view> components(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const auto end = std::min(path.find('/', start), path.size());
+    parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// True when reading `relative` from the home never climbs above the temporary folder, the two
+// levels above the home.
+bool stays_inside(std::string_view relative) {
+  int depth = 2;
+  for (const auto part : components(relative)) {
+    if (part == "..") {
+      if (--depth < 0) {
+        return false;
+      }
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+  }
+  return true;
+}
+
+bool is_under(const std::string& path, const std::string& folder) {
+  return path == folder || path.starts_with(folder + "/");
+}
+
+void check_resolution(const std::string& absolute) {
+  const auto resolved = shell::resolve_real_location(absolute);
+  if (!resolved) {
+    const std::string& message = resolved.error().message;
+    FUZZ_CHECK(message.starts_with("too many links to follow in ") ||
+                   message.starts_with("cannot read link ") ||
+                   message.starts_with("cannot find the real location of "),
+               "resolution refusal " + fuzz::shown(message));
+    return;
+  }
+  const std::string& location = resolved.value();
+  FUZZ_CHECK(location.starts_with('/'), "not absolute: " + fuzz::shown(location));
+  if (location != "/") {
+    const auto parts = components(location);
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+      FUZZ_CHECK(!parts[i].empty() && parts[i] != "." && parts[i] != "..",
+                 fuzz::shown(absolute) + " resolved to " + fuzz::shown(location));
+    }
+  }
+  const auto again = shell::resolve_real_location(location);
+  FUZZ_CHECK(again && again.value() == location,
+             "resolution not stable: " + fuzz::shown(absolute) + " -> " + fuzz::shown(location));
+
+  // Where the whole path exists, the system's own resolution is the reference.
+  char real[PATH_MAX];
+  if (::realpath(absolute.c_str(), real) != nullptr) {
+    FUZZ_CHECK(location == real, fuzz::shown(absolute) + ": ours " + fuzz::shown(location) +
+                                     ", the system's " + fuzz::shown(real));
+  }
+}
+
+void check_reach(std::string_view input, const std::string& absolute) {
+  const auto admitted = g_home->reach->check(input);
+  if (input.find('\0') != std::string_view::npos) {
+    FUZZ_CHECK(!admitted, "admitted a path with a NUL byte: " + fuzz::shown(input));
+    return;
+  }
+  if (!admitted) {
+    FUZZ_CHECK(admitted.error().message == "forbidden path: " + absolute,
+               "refusal " + fuzz::shown(admitted.error().message) + " for " + fuzz::shown(input));
+    return;
+  }
+  const std::string& location = admitted.value();
+  FUZZ_CHECK(is_under(location, g_home->novels) && !is_under(location, g_home->private_folder),
+             fuzz::shown(input) + " admitted as " + fuzz::shown(location));
+  const auto resolved = shell::resolve_real_location(absolute);
+  FUZZ_CHECK(resolved && resolved.value() == location,
+             "admitted location is not where " + fuzz::shown(input) + " leads");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  g_home = make_home();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view input = fuzz::as_text(data, size);
+  while (input.starts_with('/')) {
+    input.remove_prefix(1);
+  }
+  if (!stays_inside(input)) {
+    return -1;  // not kept in the corpus
+  }
+  const std::string absolute = input.empty() ? g_home->home : g_home->home + "/" + std::string(input);
+  if (input.find('\0') == std::string_view::npos) {
+    check_resolution(absolute);
+  }
+  // Relative, the input is read from the working directory, which is the home.
+  check_reach(input.empty() ? std::string_view(g_home->home) : input, absolute);
+  return 0;
+}
