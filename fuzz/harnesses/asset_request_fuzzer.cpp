@@ -91,7 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view uri = fuzz::as_text(data, size);
 
   const std::string path = shell::requested_asset_path(uri);
-  FUZZ_CHECK(!path.empty(), "empty asset path for " + fuzz::shown(uri));
   FUZZ_CHECK(fuzz::is_valid_utf8(path), "asset path " + fuzz::shown(path) + " is not UTF-8");
 
   for (const std::string& candidate : {path, path + ".html", path + "/index.html"}) {

@@ -96,10 +96,6 @@ Home* make_home() {
   auto reach = shell::FileSystemReach::create(scope, shell::BaseFolders{.home = h->home});
   FUZZ_CHECK(reach, "reach over the fixture: " + reach.error().message);
   h->reach = std::move(reach).value();
-  if (::chdir(h->home.c_str()) != 0) {
-    std::perror("chdir");
-    std::abort();
-  }
   std::atexit([] { fs::remove_all(g_home->base); });
   return h;
 }
@@ -166,8 +162,18 @@ void check_resolution(const std::string& absolute) {
   }
 }
 
+// The reach reads a relative path from the working directory. The home is the working directory
+// only while the check runs: the fuzzer itself reads and writes its corpus from the caller's.
+shell::Result<std::string> check_from_home(std::string_view input) {
+  const fs::path caller = fs::current_path();
+  fs::current_path(g_home->home);
+  auto admitted = g_home->reach->check(input);
+  fs::current_path(caller);
+  return admitted;
+}
+
 void check_reach(std::string_view input, const std::string& absolute) {
-  const auto admitted = g_home->reach->check(input);
+  const auto admitted = check_from_home(input);
   if (input.find('\0') != std::string_view::npos) {
     FUZZ_CHECK(!admitted, "admitted a path with a NUL byte: " + fuzz::shown(input));
     return;
@@ -204,7 +210,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (input.find('\0') == std::string_view::npos) {
     check_resolution(absolute);
   }
-  // Relative, the input is read from the working directory, which is the home.
   check_reach(input.empty() ? std::string_view(g_home->home) : input, absolute);
   return 0;
 }

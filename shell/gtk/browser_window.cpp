@@ -165,6 +165,7 @@ void BrowserWindow::attach_view(GObjectPtr<WebKitWebView> view) {
   g_signal_connect(m_view.get(), "close", G_CALLBACK(view_close_cb), this);
   g_signal_connect(m_view.get(), "web-process-terminated", G_CALLBACK(web_process_terminated_cb),
                    this);
+  g_signal_connect(m_view.get(), "load-changed", G_CALLBACK(load_changed_cb), this);
   gtk_container_add(GTK_CONTAINER(m_window.get()), GTK_WIDGET(m_view.get()));
 }
 
@@ -240,6 +241,17 @@ void BrowserWindow::view_close_cb(WebKitWebView*, gpointer self) {
   static_cast<BrowserWindow*>(self)->destroy();
 }
 
+void BrowserWindow::load_changed_cb(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  // From the commit on, the old page and everything it registered are gone.
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    static_cast<BrowserWindow*>(self)->page_gone();
+  }
+}
+
+void BrowserWindow::page_gone() {
+  run_guarded("a page's end", [&] { m_host.on_page_gone(m_label); });
+}
+
 void BrowserWindow::web_process_terminated_cb(WebKitWebView*,
                                               WebKitWebProcessTerminationReason reason,
                                               gpointer self) {
@@ -248,6 +260,7 @@ void BrowserWindow::web_process_terminated_cb(WebKitWebView*,
                                                                          : "it was ended";
   std::cerr << "daziv-uzivad: the page of window " << static_cast<BrowserWindow*>(self)->m_label
             << " stopped: " << why << '\n';
+  static_cast<BrowserWindow*>(self)->page_gone();
 }
 
 }  // namespace shell::gtk

@@ -56,8 +56,10 @@ class BrowserWindow {
   static gboolean delete_event_cb(GtkWidget*, GdkEvent*, gpointer self);
   static void destroy_cb(GtkWidget*, gpointer self);
   static void view_close_cb(WebKitWebView*, gpointer self);
+  static void load_changed_cb(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void web_process_terminated_cb(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                         gpointer self);
+  void page_gone();
 
   WebKitWebContext* m_context;
   WindowHost& m_host;

@@ -103,6 +103,11 @@ bool Shell::on_close_requested(std::string_view window_label) {
   return true;
 }
 
+// A close request must never wait for a page that is no longer there to answer it.
+void Shell::on_page_gone(std::string_view window_label) {
+  m_events.forget_window(window_label);
+}
+
 void Shell::on_window_destroyed(std::string_view window_label) {
   m_events.forget_window(window_label);
   const auto it = m_windows.find(window_label);

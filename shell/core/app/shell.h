@@ -40,6 +40,7 @@ class Shell final : public WindowHost, public ServiceHost {
   void handle_scheme_request(SchemeRequest request,
                              std::unique_ptr<SchemeResponder> responder) override;
   bool on_close_requested(std::string_view window_label) override;
+  void on_page_gone(std::string_view window_label) override;
   void on_window_destroyed(std::string_view window_label) override;
 
   // ServiceHost

@@ -55,6 +55,9 @@ class WindowHost {
   // The user or the system asks to close the window. True: the page has taken the request over
   // and the backend keeps the window open. False: the backend closes the window now.
   virtual bool on_close_requested(std::string_view window_label) = 0;
+  // The page in the window's web view is gone: a new page has replaced it, or its process ended.
+  // Whatever that page registered (its listeners) goes with it.
+  virtual void on_page_gone(std::string_view window_label) = 0;
   // The window is gone (destroyed by the shell, the system or the page).
   virtual void on_window_destroyed(std::string_view window_label) = 0;
 };

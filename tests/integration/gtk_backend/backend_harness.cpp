@@ -22,6 +22,7 @@ void TestHost::reset() {
   m_reports.clear();
   m_destroyed.clear();
   m_close_requests.clear();
+  m_pages_gone.clear();
 }
 
 std::vector<nlohmann::json> TestHost::reports() const {
@@ -71,6 +72,16 @@ bool TestHost::on_close_requested(std::string_view window_label) {
     m_close_requests.emplace_back(window_label);
   }
   return on_close(window_label);
+}
+
+void TestHost::on_page_gone(std::string_view window_label) {
+  std::lock_guard lock(m_mutex);
+  m_pages_gone.emplace_back(window_label);
+}
+
+std::vector<std::string> TestHost::pages_gone() const {
+  std::lock_guard lock(m_mutex);
+  return m_pages_gone;
 }
 
 void TestHost::on_window_destroyed(std::string_view window_label) {

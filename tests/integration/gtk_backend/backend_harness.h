@@ -34,10 +34,12 @@ class TestHost final : public shell::WindowHost {
   std::vector<nlohmann::json> reports() const;
   std::vector<std::string> destroyed() const;
   std::vector<std::string> close_requests() const;
+  std::vector<std::string> pages_gone() const;
 
   void handle_scheme_request(shell::SchemeRequest request,
                              std::unique_ptr<shell::SchemeResponder> responder) override;
   bool on_close_requested(std::string_view window_label) override;
+  void on_page_gone(std::string_view window_label) override;
   void on_window_destroyed(std::string_view window_label) override;
 
  private:
@@ -45,6 +47,7 @@ class TestHost final : public shell::WindowHost {
   std::vector<nlohmann::json> m_reports;
   std::vector<std::string> m_destroyed;
   std::vector<std::string> m_close_requests;
+  std::vector<std::string> m_pages_gone;
 };
 
 TestHost& host();

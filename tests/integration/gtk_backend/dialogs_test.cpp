@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct OpenCase {
   const char* name;
   bool directory;
-  const char* typed;  // relative to the test folder; null: the person cancels
+  bool in_test_folder;  // starts in the test folder and is photographed there
+  const char* typed;    // relative to the test folder; null: the person cancels
   const char* chosen;
 };
 void PrintTo(const OpenCase& row, std::ostream* out) {
@@ -133,11 +134,17 @@ class OpenChooser : public Dialogs, public testing::WithParamInterface<OpenCase>
 
 TEST_P(OpenChooser, AnswersTheChosenPathOrNothing) {
   const OpenCase& row = GetParam();
-  write_file(m_folder / "chapter.txt");
+  // The filter lists .txt files in any letter case and nothing else: see open-*.png.
+  for (const char* name : {"chapter.txt", "B.TXT", "notes.md", "memo.txt.bak"}) {
+    write_file(m_folder / name);
+  }
   shell::OpenDialogRequest request;
   request.directory = row.directory;
   if (!row.directory) {
     request.filters = kTextFilter;
+  }
+  if (row.in_test_folder) {
+    request.start_folder = m_folder.string();
   }
 
   bool answered = false;
@@ -155,6 +162,10 @@ TEST_P(OpenChooser, AnswersTheChosenPathOrNothing) {
           return;
         }
         owner = owner_of(*chooser);
+        if (row.in_test_folder) {
+          std::this_thread::sleep_for(800ms);  // the listing fills in
+          desktop_user::screenshot(std::string(DAZIV_ARTIFACTS_DIR "/open-") + row.name + ".png");
+        }
         if (row.typed == nullptr) {
           desktop_user::focus(*chooser);
           desktop_user::press("Escape");
@@ -173,37 +184,14 @@ TEST_P(OpenChooser, AnswersTheChosenPathOrNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, OpenChooser,
-                         testing::Values(OpenCase{"File", false, "chapter.txt", "chapter.txt"},
-                                         OpenCase{"FileCancelled", false, nullptr, nullptr},
-                                         OpenCase{"Folder", true, "sub", "sub"},
-                                         OpenCase{"FolderCancelled", true, nullptr, nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// The folder chooser and the file chooser list what a writer expects: the filter shows .txt
-// files in any letter case and nothing else. Looked at, not asserted: see open-filter.png.
-TEST_F(Dialogs, OpenChooserShowsTextFilesOnly) {
-  for (const char* name : {"a.txt", "B.TXT", "notes.md", "memo.txt.bak"}) {
-    write_file(m_folder / name);
-  }
-  shell::OpenDialogRequest request;
-  request.filters = kTextFilter;
-  request.start_folder = m_folder.string();
-  bool answered = false;
-  backend().dialogs().show_open("main", request, [&](auto) { answered = true; });
-  act(
-      [&] {
-        const auto chooser = desktop_user::wait_for_window("^Open File$");
-        if (!chooser) {
-          return;
-        }
-        std::this_thread::sleep_for(800ms);
-        desktop_user::screenshot(DAZIV_ARTIFACTS_DIR "/open-filter.png");
-        desktop_user::focus(*chooser);
-        desktop_user::press("Escape");
-      },
-      answered);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Choices, OpenChooser,
+    testing::Values(OpenCase{"File", false, false, "chapter.txt", "chapter.txt"},
+                    OpenCase{"UpperCaseFileInStartFolder", false, true, "B.TXT", "B.TXT"},
+                    OpenCase{"FileCancelled", false, false, nullptr, nullptr},
+                    OpenCase{"Folder", true, false, "sub", "sub"},
+                    OpenCase{"FolderCancelled", true, false, nullptr, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SaveCase {
   const char* name;

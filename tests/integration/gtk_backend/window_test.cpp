@@ -106,6 +106,17 @@ TEST_F(Window, DestroyedByTheShell) {
   EXPECT_FALSE(backend().window_geometry("main"));
 }
 
+// The host drops what an old page registered when a new page is committed in its place.
+TEST_F(Window, TellsTheHostWhenItsPageIsReplaced) {
+  open_and_find();
+  ASSERT_TRUE(spin_until([] { return host().pages_gone().size() == 1; }, 5s))
+      << "the first page's commit";
+  backend().evaluate_script("main", "location.reload()");
+  ASSERT_TRUE(spin_until([] { return host().pages_gone().size() == 2; }, 10s))
+      << "the reloaded page's commit";
+  EXPECT_EQ(host().pages_gone(), (std::vector<std::string>{"main", "main"}));
+}
+
 TEST_F(Window, LabelsAreUnique) {
   ASSERT_TRUE(open_main_window());
   const auto second = open_main_window();

@@ -211,6 +211,18 @@ TEST(CloseRequest, IsNoLongerHeldAfterUnlisten) {
   EXPECT_FALSE(harness.shell().on_close_requested("main"));
 }
 
+// A page that reloaded or crashed cannot answer a held close request: the window would never
+// close.
+TEST(CloseRequest, IsNoLongerHeldOnceThePageThatListenedIsGone) {
+  ShellHarness harness;
+  const Json listen = {{"event", std::string(kCloseRequestedEvent)},
+                       {"target", {{"kind", "Window"}, {"label", "main"}}},
+                       {"handler", 1}};
+  ASSERT_EQ(harness.call("plugin:event|listen", listen)->wait()->status, 200);
+  harness.shell().on_page_gone("main");
+  EXPECT_FALSE(harness.shell().on_close_requested("main"));
+}
+
 TEST(WindowDestroy, DestroysTheWindowAndEndsTheLoopWithTheLastOne) {
   ShellHarness harness;
   const Json listen = {{"event", std::string(kCloseRequestedEvent)},

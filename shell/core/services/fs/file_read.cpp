@@ -13,19 +13,28 @@
 namespace shell {
 
 Result<Bytes> read_whole_file(const std::string& location, std::string_view shown) {
-  const UniqueFd file(::open(location.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without O_NONBLOCK, opening a pipe would wait for a writer, for ever if none comes.
+  const UniqueFd file(::open(location.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file) {
     return Error{
         concat("failed to open file at path: ", shown, " with error: ", os_error_text(errno))};
   }
-  const auto read_failure = [shown](int code) {
-    return Error{concat("failed to read file as text at path: ", shown,
-                        " with error: ", os_error_text(code))};
+  const auto failure = [shown](std::string_view reason) {
+    return Error{concat("failed to read file as text at path: ", shown, " with error: ", reason)};
   };
+  const auto read_failure = [&failure](int code) { return failure(os_error_text(code)); };
 
   Bytes contents;
   struct stat info {};
-  if (::fstat(file.get(), &info) == 0 && info.st_size > 0) {
+  if (::fstat(file.get(), &info) != 0) {
+    return read_failure(errno);
+  }
+  // A pipe, a socket or a device holds no manuscript: its reads may wait or never end. A folder
+  // goes on to fail its read as such.
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    return failure("not a regular file");
+  }
+  if (info.st_size > 0) {
     contents.reserve(static_cast<std::size_t>(info.st_size));
   }
   std::uint8_t chunk[64 * 1024];

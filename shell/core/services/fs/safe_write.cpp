@@ -71,8 +71,14 @@ Result<void> write_all(int fd, std::span<const std::uint8_t> bytes, std::string_
 // without changing what it is: it is written in place.
 Result<void> write_in_place(const std::string& location, std::string_view shown,
                             std::span<const std::uint8_t> bytes) {
-  UniqueFd file(::open(location.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  // Without O_NONBLOCK, opening a pipe would wait for a reader, for ever if none comes; once
+  // open, the writes may wait as usual.
+  UniqueFd file(::open(location.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
   if (!file) {
+    return open_failure(shown, errno);
+  }
+  if (const int flags = ::fcntl(file.get(), F_GETFL);
+      flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
     return open_failure(shown, errno);
   }
   if (auto written = write_all(file.get(), bytes, shown); !written) {
@@ -118,6 +124,11 @@ Result<void> write_file_replacing(const std::string& location, std::string_view 
   }
   if (exists && !S_ISREG(target.st_mode)) {
     return write_in_place(location, shown, bytes);
+  }
+  // The rename below needs only the folder's permission; a file that may not be written to (a
+  // read-only manuscript, say) must stay as it is, just as a plain open for writing would refuse.
+  if (exists && ::faccessat(AT_FDCWD, location.c_str(), W_OK, AT_EACCESS) != 0) {
+    return open_failure(shown, errno);
   }
 
   const SplitPath parts = split_location(location);

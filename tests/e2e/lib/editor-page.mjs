@@ -1,0 +1,111 @@
+// The editor page as the writer sees it, read and driven through the WebDriver session: buttons
+// clicked, text typed, and everything the page shows read back in one snapshot.
+import { By, Key } from "selenium-webdriver";
+import { pollFor } from "./x11.mjs";
+
+// Everything on the page that a writer reads, in one round trip.
+function readEditor() {
+  const text = (id) => document.getElementById(id).textContent;
+  const badge = document.getElementById("save-status");
+  const preview = document.getElementById("preview-text");
+  return {
+    fileName: text("current-file-name"),
+    badge: badge.textContent,
+    badgeUnsaved: badge.classList.contains("unsaved"),
+    text: document.getElementById("novel-input").value,
+    count: text("char-count"),
+    preview: preview.innerText,
+    previewPlaceholder: preview.classList.contains("is-placeholder"),
+    folderLine: text("folder-name"),
+    countLine: text("file-list-count"),
+    upDisabled: document.getElementById("up-folder-button").disabled,
+    entries: [...document.querySelectorAll("#file-list > *")].map((element) =>
+      element.tagName === "BUTTON"
+        ? {
+            kind: element.classList.contains("folder-item") ? "folder" : "file",
+            name: element.textContent,
+            path: element.getAttribute("data-path"),
+            active: element.classList.contains("active"),
+          }
+        : { kind: "note", text: element.innerText },
+    ),
+  };
+}
+
+export class EditorPage {
+  constructor(session) {
+    this.session = session;
+  }
+
+  async read() {
+    return this.session.executeScript(`return (${readEditor})()`);
+  }
+
+  // Polls the page until `accept(snapshot)` holds; returns that snapshot. On time-out the error
+  // shows the last snapshot, which is what the writer would have seen.
+  async waitFor(what, accept, { timeoutMs = 15_000 } = {}) {
+    let last;
+    try {
+      return await pollFor(
+        what,
+        async () => {
+          last = await this.read();
+          return accept(last) ? last : null;
+        },
+        { timeoutMs },
+      );
+    } catch (error) {
+      throw new Error(`${error.message}\nthe page showed: ${JSON.stringify(last, null, 1)}`);
+    }
+  }
+
+  async click(id) {
+    await this.session.findElement(By.id(id)).click();
+  }
+
+  // A list entry, found by the name it shows.
+  async clickEntry(name) {
+    const entry = await pollFor(`the list entry "${name}"`, () =>
+      this.session.executeScript(
+        "return [...document.querySelectorAll('#file-list > button')].find((e) => e.textContent === arguments[0]) ?? null;",
+        name,
+      ),
+    );
+    await entry.click();
+  }
+
+  // Picks an action in the action list and presses "実行".
+  async runAction(value) {
+    await this.session.findElement(By.css(`#action-select option[value="${value}"]`)).click();
+    await pollFor(`the action list on "${value}"`, async () =>
+      (await this.session.findElement(By.id("action-select")).getAttribute("value")) === value,
+    );
+    await this.click("run-action-button");
+  }
+
+  // Types at the end of the text area, key by key, as the writer would. The driver types line
+  // breaks only as the Enter key and no character beyond the Basic Multilingual Plane.
+  async type(text) {
+    if ([...text].some((character) => character.codePointAt(0) > 0xffff)) {
+      throw new Error(`the driver cannot type ${JSON.stringify(text)}; put such characters in the file`);
+    }
+    const area = await this.session.findElement(By.id("novel-input"));
+    await area.click();
+    await this.session.executeScript("arguments[0].setSelectionRange(arguments[0].value.length, arguments[0].value.length);", area);
+    const keys = text.split("\n").flatMap((line, index) => (index === 0 ? [line] : [Key.ENTER, line]));
+    await area.sendKeys(...keys.filter((key) => key !== ""));
+  }
+
+  // From here on the page keeps every text it hands to alert(), in order (the message box itself
+  // still opens).
+  async recordAlerts() {
+    await this.session.executeScript(`
+      const shown = (window.__shownAlerts = []);
+      const show = window.alert;
+      window.alert = (message) => { shown.push(String(message)); return show(message); };`);
+  }
+
+  async alerts() {
+    return this.session.executeScript("return window.__shownAlerts;");
+  }
+}

@@ -1,0 +1,109 @@
+// The X screen as a person at the keyboard meets it: windows found by their titles, focus, keys
+// and typing, through xdotool. Every wait polls until its condition holds or its time is up.
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
+
+const run = promisify(execFile);
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Polls `probe` until it yields a value other than null/undefined/false; throws `what` on time-out.
+export async function pollFor(what, probe, { timeoutMs = 15_000, intervalMs = 100 } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  let lastError;
+  for (;;) {
+    try {
+      const value = await probe();
+      if (value !== null && value !== undefined && value !== false) return value;
+    } catch (error) {
+      lastError = error;
+    }
+    if (Date.now() > deadline) {
+      throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}${lastError ? ` (${lastError.message})` : ""}`);
+    }
+    await sleep(intervalMs);
+  }
+}
+
+const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+
+export class Screen {
+  constructor(display) {
+    this.display = display;
+  }
+
+  async xdotool(...args) {
+    const { stdout } = await run("xdotool", args, {
+      env: { ...process.env, DISPLAY: this.display },
+      timeout: 10_000,
+      encoding: "utf8",
+    });
+    return stdout;
+  }
+
+  // The ids of the visible windows whose title is exactly `title`.
+  async windowsTitled(title) {
+    try {
+      const found = await this.xdotool("search", "--onlyvisible", "--name", `^${escapeRegExp(title)}$`);
+      return found.split("\n").filter(Boolean);
+    } catch (error) {
+      if (error.code === 1) return []; // xdotool's answer for "no window"
+      throw error;
+    }
+  }
+
+  async waitForWindow(title, options) {
+    return pollFor(`a window titled "${title}"`, async () => (await this.windowsTitled(title))[0], options);
+  }
+
+  async waitUntilGone(title, options) {
+    await pollFor(`the window "${title}" to close`, async () => (await this.windowsTitled(title)).length === 0, options);
+  }
+
+  async isShown(windowId) {
+    try {
+      const state = await run("xwininfo", ["-id", windowId], { env: { ...process.env, DISPLAY: this.display } });
+      return state.stdout.includes("IsViewable");
+    } catch {
+      return false; // the window no longer exists
+    }
+  }
+
+  async focus(windowId) {
+    await this.xdotool("windowfocus", "--sync", windowId);
+    await pollFor(`the focus on window ${windowId}`, async () => (await this.xdotool("getwindowfocus")).trim() === windowId, {
+      timeoutMs: 5_000,
+    });
+  }
+
+  // Plain key presses after focusing: `key --window` sends synthetic events that GTK may take
+  // for a held key.
+  async key(...keys) {
+    await this.xdotool("key", "--clearmodifiers", ...keys);
+  }
+
+  async type(text) {
+    await this.xdotool("type", "--delay", "5", text);
+  }
+
+  // Presses `keys` in the window `windowId` until that window has gone; a key press that
+  // arrives while GTK is still settling the window is sometimes lost, so press again.
+  async pressUntilClosed(windowId, keys, { timeoutMs = 15_000, repeatAfterMs = 1_500 } = {}) {
+    const deadline = Date.now() + timeoutMs;
+    while (Date.now() < deadline) {
+      if (!(await this.isShown(windowId))) return;
+      try {
+        await this.focus(windowId);
+      } catch (error) {
+        if (!(await this.isShown(windowId))) return; // it closed while being focused
+        throw error;
+      }
+      await this.key(...keys);
+      const retryAt = Math.min(deadline, Date.now() + repeatAfterMs);
+      while (Date.now() < retryAt) {
+        if (!(await this.isShown(windowId))) return;
+        await sleep(100);
+      }
+    }
+    throw new Error(`window ${windowId} was still open ${timeoutMs} ms after pressing ${keys.join(" ")}`);
+  }
+}

@@ -1,0 +1,202 @@
+// What the file-system service answers when the disk refuses a read or a write, and what it
+// leaves behind: the old file byte for byte, or no file at all, and never a temporary file.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "tests/faults/service/restricted_process.h"
+#include "tests/unit/shell/fakes/shell_harness.h"
+
+namespace shell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOldText = "第一章 古い原稿\nthe text that must survive\n";
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& item : fs::directory_iterator(folder)) {
+    names.push_back(item.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The path header of a write, percent-encoded as the page API sends it.
+std::vector<std::pair<std::string, std::string>> path_header(const fs::path& path) {
+  std::string encoded;
+  for (const unsigned char c : path.string()) {
+    char escape[4];
+    std::snprintf(escape, sizeof escape, "%%%02X", c);
+    encoded += escape;
+  }
+  return {{"path", encoded}};
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+enum class Target { ExistingFile, NewFile };
+enum class Fault { FileSizeLimit, ReadOnlyFolder, ReadOnlyFile };
+
+struct WriteFaultCase {
+  std::string name;
+  Target target;
+  Fault fault;
+  std::string expected;  // the answer, with {} for the path
+  friend void PrintTo(const WriteFaultCase& c, std::ostream* os) { *os << c.name; }
+};
+
+std::string with_path(const std::string& text, const fs::path& path) {
+  std::string filled = text;
+  filled.replace(filled.find("{}"), 2, path.string());
+  return filled;
+}
+
+class WriteFault : public ::testing::TestWithParam<WriteFaultCase> {};
+
+TEST_P(WriteFault, IsAnsweredWithTheSystemsReasonAndLeavesTheFolderAsItWas) {
+  const WriteFaultCase& c = GetParam();
+  // Taken before the shell starts, so that its worker threads are bound too.
+  PermissionBitsBind bind;
+  auto harness = std::make_unique<ShellHarness>();
+  const fs::path folder = harness->home() / "novel";
+  const fs::path target = folder / "chapter.txt";
+  fs::create_directory(folder);
+  if (c.target == Target::ExistingFile) {
+    write_file(target, kOldText);
+  }
+  if (c.fault == Fault::ReadOnlyFolder) {
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  }
+  if (c.fault == Fault::ReadOnlyFile) {
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  }
+  const std::vector<std::string> before = names_in(folder);
+
+  // Far more than the file-size limit lets through.
+  const std::string new_text(256 * 1024, 'n');
+  std::optional<SchemeResponse> response;
+  std::shared_ptr<RecordedAnswer> answer;
+  {
+    std::optional<FileSizeLimit> limit;
+    if (c.fault == Fault::FileSizeLimit) {
+      limit.emplace(4096);
+    }
+    answer = harness->call("plugin:fs|write_text_file", Bytes(new_text.begin(), new_text.end()),
+                           path_header(target));
+    response = answer->wait();
+  }
+  ASSERT_TRUE(response) << "the write was never answered";
+  EXPECT_EQ(response->status, 400);
+  EXPECT_EQ(answer_text(*answer), with_path(c.expected, target));
+  EXPECT_EQ(answer->answers(), 1u);
+
+  EXPECT_EQ(names_in(folder), before) << "a temporary file was left behind, or a file created";
+  if (c.target == Target::ExistingFile) {
+    // Compared whole, not printed: the new text is large.
+    EXPECT_TRUE(read_file(target) == kOldText) << "the old file was changed";
+  }
+  if (c.fault == Fault::ReadOnlyFile) {
+    EXPECT_EQ(mode_of(target), 0444u);
+  }
+
+  ::chmod(folder.c_str(), 0755);
+  bind.restore();
+  harness.reset();
+}
+
+const std::string kDenied =
+    "failed to open file at path: {} with error: Permission denied (os error 13)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WriteFault,
+    ::testing::Values(
+        WriteFaultCase{"FileSizeLimitOnANewFile", Target::NewFile, Fault::FileSizeLimit,
+                       "failed to write bytes to file at path: {} with error: File too large (os "
+                       "error 27)"},
+        WriteFaultCase{"ReadOnlyFolderOverAnExistingFile", Target::ExistingFile,
+                       Fault::ReadOnlyFolder, kDenied},
+        WriteFaultCase{"ReadOnlyFolderForANewFile", Target::NewFile, Fault::ReadOnlyFolder,
+                       kDenied},
+        WriteFaultCase{"ReadOnlyFileInAWritableFolder", Target::ExistingFile, Fault::ReadOnlyFile,
+                       kDenied}),
+    [](const auto& info) { return info.param.name; });
+
+// A manuscript that turned into something that cannot be read since it was listed.
+enum class Unreadable { NoPermission, Pipe };
+
+struct ReadFaultCase {
+  std::string name;
+  Unreadable kind;
+  std::string expected;
+  friend void PrintTo(const ReadFaultCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReadFault : public ::testing::TestWithParam<ReadFaultCase> {};
+
+TEST_P(ReadFault, IsAnsweredAtOnceAndChangesNothing) {
+  const ReadFaultCase& c = GetParam();
+  PermissionBitsBind bind;
+  auto harness = std::make_unique<ShellHarness>();
+  const fs::path manuscript = harness->home() / "chapter.txt";
+  if (c.kind == Unreadable::NoPermission) {
+    write_file(manuscript, kOldText);
+    ASSERT_EQ(::chmod(manuscript.c_str(), 0), 0);
+  } else {
+    ASSERT_EQ(::mkfifo(manuscript.c_str(), 0644), 0);
+  }
+
+  const auto answer =
+      harness->call("plugin:fs|read_text_file", Json{{"path", manuscript.string()}});
+  const auto response = answer->wait();
+  // A read still waiting on the pipe is let go, so that a failure here cannot hang the test.
+  if (c.kind == Unreadable::Pipe) {
+    ::close(::open(manuscript.c_str(), O_RDWR | O_NONBLOCK));
+  }
+  ASSERT_TRUE(response) << "the read was never answered";
+  EXPECT_EQ(response->status, 400);
+  EXPECT_EQ(answer_text(*answer), with_path(c.expected, manuscript));
+
+  bind.restore();
+  if (c.kind == Unreadable::NoPermission) {
+    EXPECT_EQ(read_file(manuscript), kOldText);
+  }
+  harness.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ReadFault,
+    ::testing::Values(
+        ReadFaultCase{"NoReadPermission", Unreadable::NoPermission,
+                      "failed to open file at path: {} with error: Permission denied (os error "
+                      "13)"},
+        ReadFaultCase{"APipeInPlaceOfTheFile", Unreadable::Pipe,
+                      "failed to read file as text at path: {} with error: not a regular file"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(WriteFault, APipeWithoutAReaderIsAnsweredAtOnce) {
+  ShellHarness harness;
+  const fs::path pipe = harness.home() / "chapter.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const auto answer = harness.call("plugin:fs|write_text_file", Bytes{'x'}, path_header(pipe));
+  const auto response = answer->wait();
+  ::close(::open(pipe.c_str(), O_RDWR | O_NONBLOCK));
+  ASSERT_TRUE(response) << "the write was never answered";
+  EXPECT_EQ(answer_text(*answer), "failed to open file at path: " + pipe.string() +
+                                      " with error: No such device or address (os error 6)");
+  EXPECT_EQ(names_in(harness.home()), std::vector<std::string>{"chapter.txt"});
+}
+
+}  // namespace
+}  // namespace shell::testing
