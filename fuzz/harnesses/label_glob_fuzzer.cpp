@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!exact.value().matches(std::string(label) + "x"),
              "escaped label matches a longer one: " + fuzz::shown(label));
   if (label != pattern_text) {
-    FUZZ_CHECK(!exact.value().matches(pattern_text), "escaped label " + fuzz::shown(label) +
-                                                         " matches " + fuzz::shown(pattern_text));
+    FUZZ_CHECK(!exact.value().matches(pattern_text),
+               "escaped label " + fuzz::shown(label) + " matches " + fuzz::shown(pattern_text));
   }
   return 0;
 }

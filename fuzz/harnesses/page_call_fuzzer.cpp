@@ -133,9 +133,9 @@ void check_accepted(const shell::SchemeRequest& request, protocol::CallEnvelope 
                                              /*allow_exceptions=*/false);
     FUZZ_CHECK(!reparsed.is_discarded(), "echoed arguments are not JSON");
   } else {
-    FUZZ_CHECK(header_of(answer, protocol::kBodyKindHeader) == "bytes" &&
-                   answer.body == request.body,
-               "echoed bytes altered");
+    FUZZ_CHECK(
+        header_of(answer, protocol::kBodyKindHeader) == "bytes" && answer.body == request.body,
+        "echoed bytes altered");
   }
 
   // A call whose record is dropped unanswered is settled once, as a rejection.
@@ -154,7 +154,8 @@ void check_accepted(const shell::SchemeRequest& request, protocol::CallEnvelope 
 }
 
 void check_refused(const shell::Error& error) {
-  FUZZ_CHECK(error.message.starts_with("malformed call: "), "refusal " + fuzz::shown(error.message));
+  FUZZ_CHECK(error.message.starts_with("malformed call: "),
+             "refusal " + fuzz::shown(error.message));
   const auto answer = protocol::malformed_call_response(error);
   FUZZ_CHECK(answer.status == 400 && header_of(answer, protocol::kBodyKindHeader) == "error" &&
                  std::string(answer.body.begin(), answer.body.end()) == error.message,

@@ -101,9 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string p(pattern_text);
       const bool reference = ::fnmatch(p.c_str(), path.c_str(), FNM_PATHNAME | FNM_NOESCAPE) == 0;
       FUZZ_CHECK(matched == reference, "pattern " + fuzz::shown(pattern_text) + " on path " +
-                                           fuzz::shown(path) + ": ours " +
-                                           std::to_string(matched) + ", C library " +
-                                           std::to_string(reference));
+                                           fuzz::shown(path) + ": ours " + std::to_string(matched) +
+                                           ", C library " + std::to_string(reference));
     }
   }
 

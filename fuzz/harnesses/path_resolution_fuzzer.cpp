@@ -27,9 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Home {
-  std::string base;     // the temporary folder
-  std::string home;     // base + "/home/wri*ter"
-  std::string novels;   // home + "/nov[e]ls": admitted with everything beneath it
+  std::string base;            // the temporary folder
+  std::string home;            // base + "/home/wri*ter"
+  std::string novels;          // home + "/nov[e]ls": admitted with everything beneath it
   std::string private_folder;  // novels + "/private": refused
   std::unique_ptr<shell::FileSystemReach> reach;
 };
@@ -93,7 +93,9 @@ Home* make_home() {
   scope.allow.push_back({{"path", novels + "/**"}});
   scope.deny.push_back({{"path", novels + "/private"}});
   scope.deny.push_back({{"path", novels + "/private/**"}});
-  auto reach = shell::FileSystemReach::create(scope, shell::BaseFolders{.home = h->home});
+  shell::BaseFolders folders;
+  folders.home = h->home;
+  auto reach = shell::FileSystemReach::create(scope, folders);
   FUZZ_CHECK(reach, "reach over the fixture: " + reach.error().message);
   h->reach = std::move(reach).value();
   std::atexit([] { fs::remove_all(g_home->base); });
@@ -206,7 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!stays_inside(input)) {
     return -1;  // not kept in the corpus
   }
-  const std::string absolute = input.empty() ? g_home->home : g_home->home + "/" + std::string(input);
+  const std::string absolute =
+      input.empty() ? g_home->home : g_home->home + "/" + std::string(input);
   if (input.find('\0') == std::string_view::npos) {
     check_resolution(absolute);
   }

@@ -72,9 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto decoded = shell::percent_decode(parts->path.substr(1));
     const std::string_view expected =
         std::string_view(lossy).substr(lossy.starts_with('/') ? 1 : 0);
-    FUZZ_CHECK(decoded && *decoded == expected, "page address " + fuzz::shown(url) +
-                                                    " does not decode to " +
-                                                    fuzz::shown(expected));
+    FUZZ_CHECK(decoded && *decoded == expected,
+               "page address " + fuzz::shown(url) + " does not decode to " + fuzz::shown(expected));
   }
   return 0;
 }

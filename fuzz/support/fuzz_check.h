@@ -20,11 +20,11 @@ namespace fuzz {
   std::abort();
 }
 
-#define FUZZ_CHECK(condition, detail)                            \
-  do {                                                           \
-    if (!(condition)) {                                          \
-      ::fuzz::fail(__FILE__, __LINE__, #condition, (detail));    \
-    }                                                            \
+#define FUZZ_CHECK(condition, detail)                         \
+  do {                                                        \
+    if (!(condition)) {                                       \
+      ::fuzz::fail(__FILE__, __LINE__, #condition, (detail)); \
+    }                                                         \
   } while (false)
 
 inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {

@@ -32,8 +32,8 @@ async function learnInvokeKey() {
 
 // One raw POST from the page. `key`: "run" for the run's invoke key, a text for another, null for
 // none. `body`: {json}, {text}, {bytes} or {repeat: [before, char, count, after]}.
-// (null: no key header at all). Answers {status, kind, length, text (its start when long)}, {pending} when no answer came
-// within `waitMs`, or {failed} when the fetch itself failed.
+// Answers {status, kind, length, text (its start when long)}, {pending} when no answer came within
+// `waitMs`, or {failed} when the fetch itself failed.
 async function rawCall({ command, key = "run", contentType, body, headers = {} }, waitMs = 120_000) {
   return program.session.executeAsyncScript(
     `const [call, waitMs, done] = arguments;
