@@ -18,27 +18,29 @@ export class Dialogs {
     this.screen = screen;
   }
 
-  async #typeIntoChooser(title, selectAllKey, text) {
+  // `beforeConfirm` runs with the typed path in the chooser, before Return (for a screenshot).
+  async #typeIntoChooser(title, selectAllKey, text, beforeConfirm) {
     const chooser = await this.screen.waitForWindow(title);
     await this.screen.focus(chooser);
     await this.screen.key(selectAllKey);
     await this.screen.type(text);
     await sleep(COMPLETION_SETTLE_MS);
     await this.screen.key("Delete");
+    await beforeConfirm?.();
     await this.screen.pressUntilClosed(chooser, ["Return"]);
   }
 
-  async chooseFolder(folder) {
-    await this.#typeIntoChooser(TITLES.folderChooser, "ctrl+l", folder);
+  async chooseFolder(folder, { beforeConfirm } = {}) {
+    await this.#typeIntoChooser(TITLES.folderChooser, "ctrl+l", folder, beforeConfirm);
   }
 
-  async chooseFile(file) {
-    await this.#typeIntoChooser(TITLES.fileChooser, "ctrl+l", file);
+  async chooseFile(file, { beforeConfirm } = {}) {
+    await this.#typeIntoChooser(TITLES.fileChooser, "ctrl+l", file, beforeConfirm);
   }
 
   // Replaces the proposed name with `nameOrPath` (a name in the proposed folder, or a whole path).
-  async saveAs(nameOrPath) {
-    await this.#typeIntoChooser(TITLES.saveChooser, "ctrl+a", nameOrPath);
+  async saveAs(nameOrPath, { beforeConfirm } = {}) {
+    await this.#typeIntoChooser(TITLES.saveChooser, "ctrl+a", nameOrPath, beforeConfirm);
   }
 
   // Takes the proposed folder and name as they stand.

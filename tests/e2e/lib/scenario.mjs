@@ -11,15 +11,15 @@ import { pollFor, Screen } from "./x11.mjs";
 
 export const WINDOW_TITLE = "Daziv Uzivad【Orvane】";
 
-// The driver starts whatever binary it is given; this one runs the program and keeps its exit
-// code, which the driver does not report.
+// The driver starts whatever binary it is given; this one starts the program from the home
+// folder, as a desktop launcher does, and keeps its exit code, which the driver does not report.
 async function exitCodeRecorder(scratch) {
   const recorder = path.join(scratch, "daziv-uzivad");
   const codeFile = path.join(scratch, "exit-code");
   const quote = (text) => `'${text.replaceAll("'", "'\\''")}'`;
   await writeFile(
     recorder,
-    `#!/bin/sh\n${quote(programBinary())} "$@"\ncode=$?\necho "$code" > ${quote(codeFile)}.part && mv ${quote(`${codeFile}.part`)} ${quote(codeFile)}\nexit "$code"\n`,
+    `#!/bin/sh\ncd "$HOME" || exit 1\n${quote(programBinary())} "$@"\ncode=$?\necho "$code" > ${quote(codeFile)}.part && mv ${quote(`${codeFile}.part`)} ${quote(codeFile)}\nexit "$code"\n`,
   );
   await chmod(recorder, 0o755);
   return {

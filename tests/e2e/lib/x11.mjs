@@ -1,7 +1,9 @@
 // The X screen as a person at the keyboard meets it: windows found by their titles, focus, keys
 // and typing, through xdotool. Every wait polls until its condition holds or its time is up.
 import { execFile } from "node:child_process";
+import path from "node:path";
 import { promisify } from "node:util";
+import { programBinary } from "../../harness/program.mjs";
 
 const run = promisify(execFile);
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -22,6 +24,15 @@ export async function pollFor(what, probe, { timeoutMs = 15_000, intervalMs = 10
     }
     await sleep(intervalMs);
   }
+}
+
+// The harness's tool that asks a window to close as a window manager would; built beside the
+// program unless the test runner names it.
+function closeRequestTool() {
+  return (
+    process.env.DAZIV_SEND_CLOSE_REQUEST ??
+    path.join(path.dirname(programBinary()), "..", "..", "..", "tests", "harness", "send_close_request")
+  );
 }
 
 const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
@@ -57,6 +68,11 @@ export class Screen {
 
   async waitUntilGone(title, options) {
     await pollFor(`the window "${title}" to close`, async () => (await this.windowsTitled(title)).length === 0, options);
+  }
+
+  // The close button's request (WM_DELETE_WINDOW), which the program may hold or refuse.
+  async requestClose(windowId) {
+    await run(closeRequestTool(), [windowId], { env: { ...process.env, DISPLAY: this.display }, timeout: 10_000 });
   }
 
   async isShown(windowId) {

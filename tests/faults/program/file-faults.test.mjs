@@ -2,7 +2,7 @@
 // its message and no success message, the editor keeps its text, its file and its badge, and the
 // disk keeps the old file byte for byte (or gets no file at all), with no temporary file behind.
 import assert from "node:assert/strict";
-import { chmod, mkdir, mkdtemp, readdir, readFile, rm, unlink, writeFile } from "node:fs/promises";
+import { chmod, mkdir, readdir, readFile, rm, unlink, writeFile } from "node:fs/promises";
 import { execFileSync } from "node:child_process";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -172,7 +172,6 @@ describe("with read-only and removed folders and files", () => {
 
   test("unsaved text survives a read that fails after the writer agreed to discard it", async () => {
     await writeFile(path.join(novel, "gone.txt"), "x");
-    await program.page.click("up-folder-button").catch(() => {});
     // List the folder again so that gone.txt is shown, then remove it.
     await openFolder(program, novel);
     const before = await editedSnapshot(program, "まだ保存していない");
