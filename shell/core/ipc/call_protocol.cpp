@@ -23,22 +23,52 @@ std::string_view media_type(std::string_view content_type) {
   return content_type;
 }
 
-Result<Json> parse_json_arguments(const Bytes& body) {
-  bool too_deep = false;
-  const Json::parser_callback_t depth_guard = [&too_deep](int depth, Json::parse_event_t, Json&) {
-    if (depth > kMaxJsonDepth) {
-      too_deep = true;
-    }
+// Reads the arguments once without building anything, only to find how deep they nest: a body of
+// millions of brackets is refused at its first level too deep, before it costs time and memory.
+class NestingCheck final : public nlohmann::json_sax<Json> {
+ public:
+  bool too_deep() const { return m_too_deep; }
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return enter(); }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return leave(); }
+  bool start_array(std::size_t) override { return enter(); }
+  bool end_array() override { return leave(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  bool enter() {
+    m_too_deep = ++m_depth > kMaxJsonDepth;
+    return !m_too_deep;
+  }
+  bool leave() {
+    --m_depth;
     return true;
-  };
-  Json parsed = Json::parse(body.begin(), body.end(), depth_guard, /*allow_exceptions=*/false);
-  if (too_deep) {
+  }
+
+  int m_depth = 0;
+  bool m_too_deep = false;
+};
+
+Result<Json> parse_json_arguments(const Bytes& body) {
+  NestingCheck nesting;
+  const bool well_formed = Json::sax_parse(body.begin(), body.end(), &nesting);
+  if (nesting.too_deep()) {
     return Error{"malformed call: the arguments are nested too deeply"};
   }
-  if (parsed.is_discarded()) {
+  if (!well_formed) {
     return Error{"malformed call: the arguments are not valid JSON"};
   }
-  return parsed;
+  return Json::parse(body.begin(), body.end());
 }
 
 SchemeResponse response(int status, std::string_view content_type, std::string_view kind,
