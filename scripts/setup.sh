@@ -10,10 +10,14 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick webkit2gtk-driver
   fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji
-  chromium nodejs npm
+  chromium
 )
 
 missing=()
+# Node.js may come with the machine from elsewhere than Debian, with its own npm: keep it.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$package")
