@@ -1,5 +1,6 @@
 #include "shell/core/app/shell.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include "shell/core/ipc/local_origin.h"
@@ -43,6 +44,9 @@ Shell::~Shell() {
 }
 
 int Shell::run() {
+  // A write past the file-size limit (a full quota) must fail as a write, with the old file kept,
+  // instead of ending the process and the writer's unsaved text with it.
+  std::signal(SIGXFSZ, SIG_IGN);
   m_backend->register_local_scheme(kLocalScheme, *this);
   return m_backend->run([this] { set_up_application(); });
 }

@@ -69,14 +69,14 @@ void Shell::dispatch_call(SchemeRequest request, std::unique_ptr<SchemeResponder
     std::fputs("shell: dropped a page call that carried a wrong invoke key\n", stderr);
     return;
   }
-  auto envelope = call_protocol::parse_call_request(request);
+  auto envelope = call_protocol::parse_call_request(request, std::move(request.body));
   if (!envelope) {
     return responder->respond(call_protocol::malformed_call_response(envelope.error()));
   }
 
   std::shared_ptr<SchemeResponder> channel = std::move(responder);
   const CallResolver resolver([channel](CallResolver::Outcome outcome) {
-    channel->respond(call_protocol::serialize_outcome(outcome));
+    channel->respond(call_protocol::serialize_outcome(std::move(outcome)));
   });
   const CallerOrigin origin = is_local_url(request.page_url)
                                   ? CallerOrigin::local(request.page_url)

@@ -102,6 +102,10 @@ std::string_view invoke_key_of(const SchemeRequest& request) {
 }
 
 Result<CallEnvelope> parse_call_request(const SchemeRequest& request) {
+  return parse_call_request(request, request.body);
+}
+
+Result<CallEnvelope> parse_call_request(const SchemeRequest& request, Bytes body) {
   if (!is_call_request(request)) {
     return Error{"malformed call: not a POST on the call route"};
   }
@@ -115,9 +119,9 @@ Result<CallEnvelope> parse_call_request(const SchemeRequest& request) {
   envelope.command = std::move(*command);
   const std::string_view type = media_type(header(request, "content-type"));
   if (type == kBytesType) {
-    envelope.body = request.body;
+    envelope.body = std::move(body);
   } else if (type == kJsonType) {
-    auto arguments = parse_json_arguments(request.body);
+    auto arguments = parse_json_arguments(body);
     if (!arguments) {
       return arguments.error();
     }
@@ -140,13 +144,13 @@ CommandCall to_command_call(CallEnvelope envelope, CallResolver resolver) {
                      std::move(resolver)};
 }
 
-SchemeResponse serialize_outcome(const CallResolver::Outcome& outcome) {
+SchemeResponse serialize_outcome(CallResolver::Outcome outcome) {
   if (const auto* error_text = std::get_if<std::string>(&outcome)) {
     return response(400, "text/plain; charset=utf-8", "error", to_bytes(*error_text));
   }
-  const auto& value = std::get<InvokeResponse>(outcome);
-  if (const auto* bytes = std::get_if<Bytes>(&value)) {
-    return response(200, kBytesType, "bytes", *bytes);
+  auto& value = std::get<InvokeResponse>(outcome);
+  if (auto* bytes = std::get_if<Bytes>(&value)) {
+    return response(200, kBytesType, "bytes", std::move(*bytes));
   }
   // A text that is not valid UTF-8 (a file name from the system, say) is sent with U+FFFD in its
   // place rather than failing the whole answer.

@@ -47,11 +47,15 @@ std::string_view invoke_key_of(const SchemeRequest& request);
 
 // Reads one call request. No side effects; every malformed input is an Error.
 Result<CallEnvelope> parse_call_request(const SchemeRequest& request);
+// The same, with the request's body handed over rather than copied (`request.body` is not read):
+// a manuscript's bytes are not worth a second copy.
+Result<CallEnvelope> parse_call_request(const SchemeRequest& request, Bytes body);
 
 CommandCall to_command_call(CallEnvelope envelope, CallResolver resolver);
 
 // The scheme answer that carries a call's settlement back to the page.
-SchemeResponse serialize_outcome(const CallResolver::Outcome& outcome);
+// The outcome's bytes become the answer's body without a copy.
+SchemeResponse serialize_outcome(CallResolver::Outcome outcome);
 
 // The answer to a request that could not be read as a call.
 SchemeResponse malformed_call_response(const Error& error);

@@ -49,11 +49,6 @@ export class Dialogs {
     await this.screen.pressUntilClosed(chooser, ["Return"]);
   }
 
-  async cancel(title) {
-    const dialog = await this.screen.waitForWindow(title);
-    await this.screen.pressUntilClosed(dialog, ["Escape"]);
-  }
-
   // answer: "yes", "no" or "escape".
   async answerQuestion(title, answer) {
     const keys = { yes: "alt+y", no: "alt+n", escape: "Escape" }[answer];

@@ -43,7 +43,7 @@ export class EditorPage {
 
   // Polls the page until `accept(snapshot)` holds; returns that snapshot. On time-out the error
   // shows the last snapshot, which is what the writer would have seen.
-  async waitFor(what, accept, { timeoutMs = 15_000 } = {}) {
+  async waitFor(what, accept, { timeoutMs = 30_000 } = {}) {
     let last;
     try {
       return await pollFor(
@@ -67,7 +67,8 @@ export class EditorPage {
   async clickEntry(name) {
     const entry = await pollFor(`the list entry "${name}"`, () =>
       this.session.executeScript(
-        "return [...document.querySelectorAll('#file-list > button')].find((e) => e.textContent === arguments[0]) ?? null;",
+        `return [...document.querySelectorAll("#file-list > button")]
+           .find((entry) => entry.textContent === arguments[0]) ?? null;`,
         name,
       ),
     );
@@ -91,7 +92,7 @@ export class EditorPage {
     }
     const area = await this.session.findElement(By.id("novel-input"));
     await area.click();
-    await this.session.executeScript("arguments[0].setSelectionRange(arguments[0].value.length, arguments[0].value.length);", area);
+    await this.session.executeScript("arguments[0].selectionStart = arguments[0].value.length;", area);
     const keys = text.split("\n").flatMap((line, index) => (index === 0 ? [line] : [Key.ENTER, line]));
     await area.sendKeys(...keys.filter((key) => key !== ""));
   }

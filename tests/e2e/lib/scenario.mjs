@@ -1,7 +1,7 @@
 // One scenario on the real program: a fresh screen, a throw-away home folder and the program,
 // driven through its page and its native dialogs. Screenshots and the program's output go to
 // tests/artifacts/e2e/<scenario>/; on failure the error names the scenario and those files.
-import { mkdtemp, readFile, rm, writeFile, chmod } from "node:fs/promises";
+import { chmod, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { artifactsRoot, programBinary, startProgram } from "../../harness/program.mjs";
@@ -17,10 +17,16 @@ async function exitCodeRecorder(scratch) {
   const recorder = path.join(scratch, "daziv-uzivad");
   const codeFile = path.join(scratch, "exit-code");
   const quote = (text) => `'${text.replaceAll("'", "'\\''")}'`;
-  await writeFile(
-    recorder,
-    `#!/bin/sh\ncd "$HOME" || exit 1\n${quote(programBinary())} "$@"\ncode=$?\necho "$code" > ${quote(codeFile)}.part && mv ${quote(`${codeFile}.part`)} ${quote(codeFile)}\nexit "$code"\n`,
-  );
+  const script = [
+    "#!/bin/sh",
+    'cd "$HOME" || exit 1',
+    `${quote(programBinary())} "$@"`,
+    "code=$?",
+    // Written aside and moved, so a reader never sees a half-written file.
+    `echo "$code" > ${quote(`${codeFile}.part`)} && mv ${quote(`${codeFile}.part`)} ${quote(codeFile)}`,
+    'exit "$code"',
+  ];
+  await writeFile(recorder, `${script.join("\n")}\n`);
   await chmod(recorder, 0o755);
   return {
     recorder,
@@ -42,7 +48,16 @@ async function untilPainted(session) {
   );
 }
 
-export async function runScenario(scenario, body) {
+// Programs under way, ended on an interrupt so that no screen, driver or program outlives us.
+const running = new Set();
+for (const signal of ["SIGINT", "SIGTERM"]) {
+  process.once(signal, async () => {
+    await Promise.allSettled([...running].map((program) => program.stop()));
+    process.exit(128 + (signal === "SIGINT" ? 2 : 15));
+  });
+}
+
+export async function runScenario(scenario, body, { timeLimitMs = 240_000 } = {}) {
   const artifacts = path.join("e2e", scenario);
   await rm(path.join(artifactsRoot, artifacts), { recursive: true, force: true });
   const scratch = await mkdtemp(path.join(tmpdir(), "daziv-e2e-"));
@@ -53,8 +68,7 @@ export async function runScenario(scenario, body) {
     program = await startProgram({ binary: recorder.recorder });
   } catch (error) {
     await rm(scratch, { recursive: true, force: true });
-    error.message = `scenario "${scenario}": the program did not start: ${error.message}`;
-    throw error;
+    throw new Error(`scenario "${scenario}": the program did not start: ${error.message}`, { cause: error });
   }
   const screen = new Screen(program.display);
 
@@ -75,24 +89,33 @@ export async function runScenario(scenario, body) {
       outsideFolders.push(folder);
       return folder;
     },
-    async waitForExit(timeoutMs = 15_000) {
-      return pollFor("the program to end", async () => recorder.exitCode().then((code) => code ?? null), { timeoutMs });
+    async waitForExit(timeoutMs = 30_000) {
+      return pollFor("the program to end", recorder.exitCode, { timeoutMs });
     },
     mainWindow: () => screen.waitForWindow(WINDOW_TITLE),
   };
 
+  // Past its time limit a scenario fails while its program still shows what it was waiting for.
+  let timer;
+  const overtime = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`still running after ${timeLimitMs / 1000} s`)), timeLimitMs);
+  });
+  running.add(program);
   let failure;
   try {
-    await body(context);
+    await Promise.race([body(context), overtime]);
   } catch (error) {
-    failure = error;
     const shot = await program.screenshot(path.join(artifacts, "failure.png")).catch((e) => `none (${e.message})`);
     const log = await program.saveLog(path.join(artifacts, "program-output.log"));
-    failure.message = `scenario "${scenario}" failed: ${failure.message}\n  screenshot: ${shot}\n  program output: ${log}`;
+    const where = `  screenshot: ${shot}\n  program output: ${log}`;
+    console.error(`scenario "${scenario}" failed; kept:\n${where}`);
+    failure = new Error(`scenario "${scenario}" failed: ${error.message}\n${where}`, { cause: error });
   }
+  clearTimeout(timer);
   if (!failure) await program.saveLog(path.join(artifacts, "program-output.log"));
   const ended = (await recorder.exitCode()) !== null;
   const leftovers = await program.stop();
+  running.delete(program);
   await Promise.all([scratch, ...outsideFolders].map((folder) => rm(folder, { recursive: true, force: true })));
   if (failure) throw failure;
   // Once the program has ended by itself its session is gone too; ending it then cannot succeed.

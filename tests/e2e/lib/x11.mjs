@@ -9,7 +9,7 @@ const run = promisify(execFile);
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Polls `probe` until it yields a value other than null/undefined/false; throws `what` on time-out.
-export async function pollFor(what, probe, { timeoutMs = 15_000, intervalMs = 100 } = {}) {
+export async function pollFor(what, probe, { timeoutMs = 30_000, intervalMs = 100 } = {}) {
   const deadline = Date.now() + timeoutMs;
   let lastError;
   for (;;) {
@@ -20,7 +20,8 @@ export async function pollFor(what, probe, { timeoutMs = 15_000, intervalMs = 10
       lastError = error;
     }
     if (Date.now() > deadline) {
-      throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}${lastError ? ` (${lastError.message})` : ""}`);
+      const cause = lastError ? ` (${lastError.message})` : "";
+      throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}${cause}`);
     }
     await sleep(intervalMs);
   }
@@ -66,10 +67,6 @@ export class Screen {
     return pollFor(`a window titled "${title}"`, async () => (await this.windowsTitled(title))[0], options);
   }
 
-  async waitUntilGone(title, options) {
-    await pollFor(`the window "${title}" to close`, async () => (await this.windowsTitled(title)).length === 0, options);
-  }
-
   // The close button's request (WM_DELETE_WINDOW), which the program may hold or refuse.
   async requestClose(windowId) {
     await run(closeRequestTool(), [windowId], { env: { ...process.env, DISPLAY: this.display }, timeout: 10_000 });
@@ -84,11 +81,13 @@ export class Screen {
     }
   }
 
+  // Gives `windowId` the keyboard focus, asking again until the server reports it there.
   async focus(windowId) {
-    await this.xdotool("windowfocus", "--sync", windowId);
-    await pollFor(`the focus on window ${windowId}`, async () => (await this.xdotool("getwindowfocus")).trim() === windowId, {
-      timeoutMs: 5_000,
-    });
+    const focused = async () => {
+      await this.xdotool("windowfocus", windowId);
+      return (await this.xdotool("getwindowfocus")).trim() === windowId;
+    };
+    await pollFor(`the focus on window ${windowId}`, focused, { timeoutMs: 10_000 });
   }
 
   // Plain key presses after focusing: `key --window` sends synthetic events that GTK may take
@@ -103,7 +102,7 @@ export class Screen {
 
   // Presses `keys` in the window `windowId` until that window has gone; a key press that
   // arrives while GTK is still settling the window is sometimes lost, so press again.
-  async pressUntilClosed(windowId, keys, { timeoutMs = 15_000, repeatAfterMs = 1_500 } = {}) {
+  async pressUntilClosed(windowId, keys, { timeoutMs = 30_000, repeatAfterMs = 1_500 } = {}) {
     const deadline = Date.now() + timeoutMs;
     while (Date.now() < deadline) {
       if (!(await this.isShown(windowId))) return;

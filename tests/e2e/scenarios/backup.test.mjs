@@ -9,7 +9,7 @@ import { layOut, utf8 } from "../lib/disk.mjs";
 import { TITLES } from "../lib/dialogs.mjs";
 import { runScenario } from "../lib/scenario.mjs";
 
-test("backup", { timeout: 120_000 }, () =>
+test("backup", () =>
   runScenario("backup", async (t) => {
     const folder = path.join(t.home.documents, "novel");
     await layOut(folder, { "ch1.txt": "第一章" });
@@ -29,7 +29,7 @@ test("backup", { timeout: 120_000 }, () =>
 
     await t.screen.waitForWindow(TITLES.messageBox);
     assert.deepEqual(await readFile(path.join(folder, "ch1_bak.txt")), utf8("第一章\n加筆"));
-    assert.deepEqual(await readFile(path.join(folder, "ch1.txt")), utf8("第一章"), "the manuscript itself is untouched");
+    assert.deepEqual(await readFile(path.join(folder, "ch1.txt")), utf8("第一章"), "the manuscript is untouched");
     assert.deepEqual(await t.page.alerts(), ["バックアップを保存しました。"]);
     const after = await t.page.read();
     assert.deepEqual([after.fileName, after.badge, after.badgeUnsaved], ["ch1.txt", "未保存変更あり", true]);

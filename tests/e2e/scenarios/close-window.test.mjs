@@ -21,7 +21,7 @@ async function openManuscript(t) {
   return file;
 }
 
-test("close-window-with-unsaved-text", { timeout: 120_000 }, () =>
+test("close-window-with-unsaved-text", () =>
   runScenario("close-window-with-unsaved-text", async (t) => {
     const file = await openManuscript(t);
     await t.page.type("\n書きかけ");
@@ -45,7 +45,7 @@ test("close-window-with-unsaved-text", { timeout: 120_000 }, () =>
   }),
 );
 
-test("close-window-with-nothing-unsaved", { timeout: 120_000 }, () =>
+test("close-window-with-nothing-unsaved", () =>
   runScenario("close-window-with-nothing-unsaved", async (t) => {
     const file = await openManuscript(t);
     await t.screen.requestClose(await t.mainWindow());

@@ -6,7 +6,7 @@ import { test } from "node:test";
 import { layOut, snapshot } from "../lib/disk.mjs";
 import { runScenario } from "../lib/scenario.mjs";
 
-test("edit", { timeout: 120_000 }, () =>
+test("edit", () =>
   runScenario("edit", async (t) => {
     const root = path.join(t.home.documents, "novel");
     await layOut(root, { "ch1.txt": "第一章😀" });

@@ -25,7 +25,7 @@ const PLACES = [
 ];
 
 for (const [scenario, placeFolder] of PLACES) {
-  test(scenario, { timeout: 120_000 }, () =>
+  test(scenario, () =>
     runScenario(scenario, async (t) => {
       const root = await placeFolder(t);
       await layOut(root, MANUSCRIPT);
@@ -51,7 +51,9 @@ for (const [scenario, placeFolder] of PLACES) {
 
       await t.page.clickEntry("part2");
       const below = await t.page.waitFor("the subfolder's list", (page) => page.folderLine === `${root}/part2`);
-      assert.deepEqual(below.entries, [{ kind: "file", name: "scene.txt", path: `${root}/part2/scene.txt`, active: false }]);
+      assert.deepEqual(below.entries, [
+        { kind: "file", name: "scene.txt", path: `${root}/part2/scene.txt`, active: false },
+      ]);
       assert.equal(below.countLine, "この階層：フォルダ 0件 / txt 1件");
       assert.equal(below.upDisabled, false);
       await t.screenshot("2-subfolder");

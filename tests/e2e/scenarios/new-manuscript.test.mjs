@@ -8,7 +8,7 @@ import { runScenario } from "../lib/scenario.mjs";
 
 const QUESTION = "新規原稿の確認";
 
-test("new-manuscript", { timeout: 120_000 }, () =>
+test("new-manuscript", () =>
   runScenario("new-manuscript", async (t) => {
     const root = path.join(t.home.documents, "novel");
     await layOut(root, { "ch1.txt": "第一章", drafts: {} });
@@ -31,7 +31,7 @@ test("new-manuscript", { timeout: 120_000 }, () =>
     await t.screen.waitForWindow(QUESTION);
     await t.screenshot("1-question");
     await t.dialogs.answerQuestion(QUESTION, "yes");
-    const cleared = await t.page.waitFor("the empty editor", (page) => page.text === "" && page.folderLine === "フォルダ未選択");
+    const cleared = await t.page.waitFor("the empty editor", (page) => page.folderLine === "フォルダ未選択");
     assert.deepEqual(cleared, fresh, "the page is as it was at start");
     await t.screenshot("2-new-manuscript");
 

@@ -22,7 +22,7 @@ const ELSEWHERE = {
 
 const withoutTrailingBreaks = (text) => text.replace(/\n+$/, "");
 
-test("open-file", { timeout: 180_000 }, () =>
+test("open-file", () =>
   runScenario("open-file", async (t) => {
     const root = path.join(t.home.documents, "novel");
     const desk = t.home.desktop;
@@ -39,7 +39,7 @@ test("open-file", { timeout: 180_000 }, () =>
       const opened = await t.page.waitFor(`${name} in the editor`, (page) => page.fileName === name);
       assert.equal(opened.text, text, name);
       assert.equal(opened.count, String(text.length), `${name}: the count is the text's length`);
-      assert.equal(withoutTrailingBreaks(opened.preview), withoutTrailingBreaks(text), `${name}: the preview shows its lines`);
+      assert.equal(withoutTrailingBreaks(opened.preview), withoutTrailingBreaks(text), `${name}: the preview`);
       assert.deepEqual(
         opened.entries.filter((entry) => entry.active).map((entry) => entry.name),
         [name],

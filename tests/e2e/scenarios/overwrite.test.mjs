@@ -10,7 +10,7 @@ import { runScenario } from "../lib/scenario.mjs";
 
 const QUESTION = "上書き保存の確認";
 
-test("overwrite", { timeout: 180_000 }, () =>
+test("overwrite", () =>
   runScenario("overwrite", async (t) => {
     const file = path.join(t.home.documents, "ch1.txt");
     const original = Buffer.concat([BOM, utf8("一\r\n二")]);

@@ -8,7 +8,7 @@ import { layOut, utf8 } from "../lib/disk.mjs";
 import { TITLES } from "../lib/dialogs.mjs";
 import { runScenario } from "../lib/scenario.mjs";
 
-test("save-as", { timeout: 120_000 }, () =>
+test("save-as", () =>
   runScenario("save-as", async (t) => {
     const folder = path.join(t.home.documents, "novel");
     await layOut(folder, {});

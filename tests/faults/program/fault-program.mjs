@@ -1,44 +1,45 @@
-// The real program as the fault tests need it: started through a launcher script that can give
-// it a file-size limit and, when the tests run as root, take away the two capabilities that let
-// root write and read past permission bits, so that a read-only folder or file is read-only to
-// the program as it is to a writer.
-import { chmod, mkdtemp, rm, writeFile } from "node:fs/promises";
+// The real program as the fault tests need it: started through a launcher script that notes its
+// process id (so that a file-size limit can be put on the program alone, not on its web
+// processes) and, when the tests run as root, takes away the two capabilities that let root
+// write and read past permission bits, so that a read-only folder or file is read-only to the
+// program as it is to a writer.
+import { execFileSync } from "node:child_process";
+import { chmod, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { programBinary, startProgram } from "../../harness/program.mjs";
 import { Dialogs } from "../../e2e/lib/dialogs.mjs";
 import { EditorPage } from "../../e2e/lib/editor-page.mjs";
-import { pollFor, Screen } from "../../e2e/lib/x11.mjs";
+import { Screen } from "../../e2e/lib/x11.mjs";
 
 const quote = (text) => `'${text.replaceAll("'", "'\\''")}'`;
 
-// The four messages the page picks from when an action fails.
-export const MESSAGES = {
-  save: "ファイルを保存できませんでした。\n\n保存先のフォルダに書き込み権限がない可能性があります。\n\n別の場所に保存するか、通常の原稿フォルダを選択してください。",
-  read: "ファイルを読み込めませんでした。\n\nこのファイルを開く権限がないか、ファイルが移動・削除された可能性があります。\n\n別のtxtファイルを選択してください。",
-  generic: "エラーが発生しました。\n\n操作を完了できませんでした。\n\n何度も発生する場合は、別の原稿フォルダでお試しください。",
-};
+// The message the page shows for a failure whose text holds none of its key words, as every
+// failure of the file-system service on these paths does.
+export const GENERIC_MESSAGE =
+  "エラーが発生しました。\n\n操作を完了できませんでした。\n\n何度も発生する場合は、別の原稿フォルダでお試しください。";
 
-async function writeLauncher(folder, { fileSizeLimit }) {
+// The launcher keeps its process id through each exec, so the id it notes is the program's.
+async function writeLauncher(folder, pidFile) {
   const words = [];
   if (process.getuid() === 0) {
     const caps = "-dac_override,-dac_read_search";
     words.push("setpriv", `--bounding-set=${caps}`, `--inh-caps=${caps}`, "--");
   }
-  if (fileSizeLimit !== undefined) words.push("prlimit", `--fsize=${fileSizeLimit}`, "--");
   words.push(programBinary());
   const launcher = path.join(folder, "daziv-uzivad");
-  await writeFile(launcher, `#!/bin/sh\nexec ${words.map(quote).join(" ")} "$@"\n`);
+  await writeFile(launcher, `#!/bin/sh\necho $$ > ${quote(pidFile)}\nexec ${words.map(quote).join(" ")} "$@"\n`);
   await chmod(launcher, 0o755);
   return launcher;
 }
 
 // `artifacts`: the folder under tests/artifacts/ for the program's output and screenshots.
-export async function startFaultProgram({ artifacts, fileSizeLimit } = {}) {
+export async function startFaultProgram({ artifacts } = {}) {
   const scratch = await mkdtemp(path.join(tmpdir(), "daziv-faults-"));
+  const pidFile = path.join(scratch, "pid");
   let program;
   try {
-    program = await startProgram({ binary: await writeLauncher(scratch, { fileSizeLimit }) });
+    program = await startProgram({ binary: await writeLauncher(scratch, pidFile) });
   } catch (error) {
     await rm(scratch, { recursive: true, force: true });
     throw error;
@@ -61,6 +62,12 @@ export async function startFaultProgram({ artifacts, fileSizeLimit } = {}) {
       ).then((recording) => recording || page.recordAlerts());
     },
     alerts: () => page.alerts(),
+    // From now on no file the program itself writes may grow past `bytes`, as on a full quota;
+    // its web processes, started already, keep their own limits.
+    async limitFileSize(bytes) {
+      const pid = (await readFile(pidFile, "utf8")).trim();
+      execFileSync("prlimit", ["--pid", pid, `--fsize=${bytes}:${bytes}`]);
+    },
     // The program still answers its page.
     async greet(name) {
       return program.session.executeAsyncScript(
@@ -79,4 +86,3 @@ export async function startFaultProgram({ artifacts, fileSizeLimit } = {}) {
   };
 }
 
-export { pollFor };

@@ -6,7 +6,7 @@ import { chmod, mkdir, readdir, readFile, rm, unlink, writeFile } from "node:fs/
 import { execFileSync } from "node:child_process";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { MESSAGES, pollFor, startFaultProgram } from "./fault-program.mjs";
+import { GENERIC_MESSAGE, startFaultProgram } from "./fault-program.mjs";
 
 const OLD_TEXT = "第一章 古い原稿\nこの行は残らなければならない。\n";
 
@@ -84,7 +84,7 @@ describe("with read-only and removed folders and files", () => {
         await program.page.runAction("save");
         await program.dialogs.answerQuestion("上書き保存の確認", "yes");
       });
-      assert.deepEqual(alerts, [MESSAGES.generic]);
+      assert.deepEqual(alerts, [GENERIC_MESSAGE]);
       assert.deepEqual(await program.page.read(), before);
       assert.equal(await readFile(path.join(novel, "locked.txt"), "utf8"), OLD_TEXT);
       assert.deepEqual((await readdir(novel)).sort(), [
@@ -103,7 +103,7 @@ describe("with read-only and removed folders and files", () => {
         await program.page.runAction("save-as");
         await program.dialogs.saveAs(target);
       });
-      assert.deepEqual(alerts, [MESSAGES.generic]);
+      assert.deepEqual(alerts, [GENERIC_MESSAGE]);
       assert.deepEqual(await program.page.read(), before);
       assert.deepEqual(await readdir(path.dirname(target)), []);
     }),
@@ -125,7 +125,7 @@ describe("with read-only and removed folders and files", () => {
         await program.page.runAction("save");
         await program.dialogs.answerQuestion("上書き保存の確認", "yes");
       });
-      assert.deepEqual(alerts, [MESSAGES.generic]);
+      assert.deepEqual(alerts, [GENERIC_MESSAGE]);
       assert.deepEqual(await program.page.read(), before);
       assert.ok(!(await readdir(novel)).includes("part2"), "the removed folder came back");
       // Back to the manuscript folder for the reads below; the text stays unsaved.
@@ -164,7 +164,7 @@ describe("with read-only and removed folders and files", () => {
         assert.equal(before.fileName, "kept.txt");
         await change(path.join(novel, name));
         const alerts = await messageAfter(program, () => program.page.clickEntry(name));
-        assert.deepEqual(alerts, [MESSAGES.generic]);
+        assert.deepEqual(alerts, [GENERIC_MESSAGE]);
         assert.deepEqual(await program.page.read(), before);
       }),
     );
@@ -180,24 +180,25 @@ describe("with read-only and removed folders and files", () => {
       await program.page.clickEntry("gone.txt");
       await program.dialogs.answerQuestion("未保存の変更があります", "yes");
     });
-    assert.deepEqual(alerts, [MESSAGES.generic]);
+    assert.deepEqual(alerts, [GENERIC_MESSAGE]);
     assert.deepEqual(await program.page.read(), before);
   });
 });
 
 describe("under a file-size limit", () => {
-  const limit = 1024 * 1024;
+  const limit = 4 * 1024 * 1024;
   let program;
   let folder;
   const current = () => program;
 
   before(async () => {
-    program = await startFaultProgram({ artifacts: "faults/file-size-limit", fileSizeLimit: limit });
+    program = await startFaultProgram({ artifacts: "faults/file-size-limit" });
     folder = path.join(program.home.documents, "novel");
     await mkdir(folder);
     await writeFile(path.join(folder, "long.txt"), OLD_TEXT);
     await openFolder(program, folder);
     await openEntry(program, "long.txt");
+    await program.limitFileSize(limit);
   });
 
   after(async () => {
@@ -206,11 +207,12 @@ describe("under a file-size limit", () => {
     assert.deepEqual(failures, [], "clean-up left something behind");
   });
 
-  // The text is set as a paste would set it: typing two megabytes would take minutes.
+  // Three bytes a character: half again as much as the limit. Set as a paste would set it:
+  // typing it would take hours.
   async function pasteLongText() {
     await program.session.executeScript(
       `const area = document.getElementById("novel-input");
-       area.value += "長".repeat(arguments[0]);
+       area.value += "長".repeat(arguments[0] / 2);
        area.dispatchEvent(new Event("input", { bubbles: true }));`,
       limit,
     );
@@ -225,7 +227,7 @@ describe("under a file-size limit", () => {
         await program.page.runAction("backup");
         await program.dialogs.acceptProposedSave();
       });
-      assert.deepEqual(alerts, [MESSAGES.generic]);
+      assert.deepEqual(alerts, [GENERIC_MESSAGE]);
       assert.deepEqual(await program.page.read(), before);
       assert.deepEqual(await readdir(folder), ["long.txt"]);
       assert.match((await program.greet("still here")).value ?? "", /^Hello, still here! /);
@@ -240,7 +242,7 @@ describe("under a file-size limit", () => {
         await program.page.runAction("save");
         await program.dialogs.answerQuestion("上書き保存の確認", "yes");
       });
-      assert.deepEqual(alerts, [MESSAGES.generic]);
+      assert.deepEqual(alerts, [GENERIC_MESSAGE]);
       assert.deepEqual(await program.page.read(), before);
       assert.equal(await readFile(path.join(folder, "long.txt"), "utf8"), OLD_TEXT);
       assert.deepEqual(await readdir(folder), ["long.txt"]);
