@@ -55,11 +55,12 @@ export async function startFaultProgram({ artifacts } = {}) {
     page,
     programLog: program.programLog,
     screenshot: (name) => program.screenshot(path.join(artifacts, `${name}.png`)),
-    // Every text the page hands to alert() from now on, in order.
+    // Starts a fresh record of the texts the page hands to alert(); alerts() reads it, in order.
     async clearAlerts() {
-      await program.session.executeScript(
+      const recording = await program.session.executeScript(
         "if (!window.__shownAlerts) { return false; } window.__shownAlerts.length = 0; return true;",
-      ).then((recording) => recording || page.recordAlerts());
+      );
+      if (!recording) await page.recordAlerts();
     },
     alerts: () => page.alerts(),
     // From now on no file the program itself writes may grow past `bytes`, as on a full quota;
