@@ -1,7 +1,7 @@
 // What the writer meets when opening a manuscript of 200 MB through the folder panel: the folder
 // is chosen in the real chooser, the file's entry clicked, and then the page is asked, once a
-// second with a short time limit, what it shows; an unanswered question means the page is busy
-// (the window shows nothing new). Reports when the count and the preview showed the file, how
+// second, what it shows; a question the page takes long to answer means it was busy that long
+// (the window showed nothing new). Reports when the count and the preview showed the file, how
 // long the page stayed unanswering, whether the web process survived, and its peak memory.
 //   DAZIV_BINARY=... node bench/page/large-file.mjs [--megabytes N] [--limit-s S]
 import { mkdir, writeFile } from "node:fs/promises";
@@ -13,7 +13,7 @@ import { japaneseText, peakMemory, programBinary, round, startMeasuredProgram, s
 
 const option = (name, fallback) => Number(process.argv[process.argv.indexOf(name) + 1]) || fallback;
 const megabytes = option("--megabytes", 200);
-const limitMs = option("--limit-s", 300) * 1000;
+const limitMs = option("--limit-s", 900) * 1000;
 
 const program = await startMeasuredProgram();
 try {
@@ -35,51 +35,56 @@ try {
     ),
   );
 
-  await session.manage().setTimeouts({ script: 2_000 });
+  // While the page is busy no question is answered, whatever the script time-out says: each
+  // question's wait is how long the window showed nothing new. The web process is watched
+  // meanwhile, as a page that dies answers nothing either.
   const expectedCount = characters.toLocaleString("ja-JP");
   const timeline = [];
   const started = Date.now();
+  let watch;
+  const webProcessEnded = new Promise((resolve) => {
+    watch = setInterval(() => {
+      const processes = peakMemory(programBinary(), home.home);
+      if (!processes.some((p) => p.name.startsWith("WebKitWebProces"))) {
+        resolve({ failed: "the web process ended" });
+      }
+    }, 1_000);
+  });
   await entry.click();
   let outcome = "still busy at the time limit";
-  while (Date.now() - started < limitMs) {
-    const at = Date.now() - started;
-    try {
-      const shown = await session.executeAsyncScript(`const done = arguments[arguments.length - 1];
-        done({ count: document.getElementById("char-count").textContent,
-               preview: document.getElementById("preview-text").textContent.length,
-               value: document.getElementById("novel-input").value.length });`);
+  try {
+    while (Date.now() - started < limitMs) {
+      const at = Date.now() - started;
+      const question = session.executeScript(`return {
+        count: document.getElementById("char-count").textContent,
+        preview: document.getElementById("preview-text").textContent.length,
+        value: document.getElementById("novel-input").value.length };`);
+      const shown = await Promise.race([
+        question.catch((error) => ({ failed: String(error.message ?? error) })),
+        webProcessEnded,
+      ]);
       timeline.push({ at_ms: at, answered_ms: Date.now() - started - at, ...shown });
+      if (shown.failed) {
+        outcome = shown.failed;
+        break;
+      }
       if (shown.count === expectedCount) {
         outcome = "opened";
         break;
       }
-    } catch (error) {
-      timeline.push({ at_ms: at, unanswered: String(error.name ?? error) });
-      const processes = peakMemory(programBinary(), home.home);
-      if (!processes.some((p) => p.name.startsWith("WebKitWebProces"))) {
-        outcome = "the web process ended";
-        break;
-      }
+      await sleep(1_000);
     }
-    await sleep(1_000);
+  } finally {
+    clearInterval(watch);
   }
   const elapsed = Date.now() - started;
-  const answered = timeline.filter((t) => t.unanswered === undefined);
-  const longestSilence = timeline.reduce(
-    (state, t) => {
-      if (t.unanswered === undefined) return { ...state, since: null };
-      const since = state.since ?? t.at_ms;
-      return { since, longest: Math.max(state.longest, t.at_ms + 2_000 - since) };
-    },
-    { since: null, longest: 0 },
-  ).longest;
   const summary = {
     megabytes,
     characters,
     outcome,
     elapsed_s: round(elapsed / 1000, 1),
-    page_unanswering_s: round(longestSilence / 1000, 1),
-    last_answer: answered.at(-1) ?? null,
+    page_unanswering_s: round(Math.max(...timeline.map((t) => t.answered_ms)) / 1000, 1),
+    last_answer: timeline.at(-1) ?? null,
     memory: peakMemory(programBinary(), home.home),
   };
   console.log(JSON.stringify(summary));

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Start-up of the editor beside a bare web-view window, in turns on one private black screen
+# (Xvfb -br) with a throw-away home folder. Each run is timed from outside by startup_probe: the
+# window's first pixels, the page's first paint (its colour in the window), the end of start-up,
+# and the peak memory of every process. One JSON line a run goes to OUT.
+#   bench/startup.sh PROGRAM TOOLS_DIR OUT [RUNS]
+set -euo pipefail
+
+program="$1" tools="$2" out="$3" runs="${4:-10}"
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/daziv-bench.XXXXXX")"
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+exec 3>"$scratch/display"
+Xvfb -displayfd 3 -br -screen 0 1280x800x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+  [ -s "$scratch/display" ] && break
+  sleep 0.1
+done
+[ -s "$scratch/display" ] || { echo "startup: Xvfb gave no display" >&2; exit 1; }
+
+mkdir -p "$scratch/home/Documents"
+export DISPLAY=":$(head -n1 "$scratch/display")" HOME="$scratch/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+unset WAYLAND_DISPLAY
+
+# The editor's sidebar colour and the bare page's background, both found in the window's
+# lower left corner; the editor's start-up ends when its close guard is registered, the last
+# call of its start-up.
+probe_bare() {
+  "$tools/startup_probe" --colour 2a7f62 --until load-finished -- "$tools/bare_web_view"
+}
+probe_editor() {
+  "$tools/startup_probe" --colour 1e242b --until 'plugin%3Aevent%7Clisten' \
+    --preload "$tools/libscheme_answer_log.so" -- "$program"
+}
+
+: >"$out"
+probe_bare >/dev/null # warms the disk cache and the font cache for both
+probe_editor >/dev/null
+for run in $(seq "$runs"); do
+  echo "{\"program\":\"bare\",\"run\":$run,\"probe\":$(probe_bare)}" >>"$out"
+  echo "{\"program\":\"editor\",\"run\":$run,\"probe\":$(probe_editor)}" >>"$out"
+done
+echo "startup: $runs runs of each written to $out"
