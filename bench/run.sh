@@ -18,17 +18,8 @@ else
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDAZIV_BENCH=ON >/dev/null
-cmake --build "$build" --target daziv-uzivad
-# The tools come with the main build once the top level includes bench/; until then they are
-# built on their own.
-if cmake --build "$build" --target help | grep -q '^bare_web_view:'; then
-  tools="$build/bench"
-  cmake --build "$build" --target bare_web_view startup_probe scheme_answer_log raw_file_io
-else
-  tools="$build/bench-tools"
-  cmake -S "$root/bench" -B "$tools" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$tools"
-fi
+tools="$build/bench"
+cmake --build "$build" --target daziv-uzivad bare_web_view startup_probe scheme_answer_log raw_file_io
 [ -d "$root/node_modules/selenium-webdriver" ] || (cd "$root" && npm ci --no-audit --no-fund)
 
 program="$build/app/src/lib/daziv-uzivad"

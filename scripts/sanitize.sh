@@ -3,8 +3,6 @@
 # the unit tests there: every test but those labelled "integration" (Xvfb, the real program), "e2e" and
 # "page" (the page in a browser engine) and the fault tests that drive the real program, which exercise no more of our native code under a
 # sanitizer than the unit tests do. Any sanitizer report fails the test it happens in.
-# The read of a pipe in place of a manuscript is left out here: under the sanitizers its answer
-# does not come within the test's limit (it passes in the ordinary build); to be looked into.
 #
 #   scripts/sanitize.sh [extra ctest arguments...]
 set -euo pipefail
@@ -20,4 +18,4 @@ cmake --build "$build_dir" --parallel
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -j "$(nproc)" \
-  --label-exclude '^(integration|page|e2e)$' --exclude-regex '^faults\.program|APipeInPlaceOfTheFile' "$@"
+  --label-exclude '^(integration|page|e2e)$' --exclude-regex '^faults\.program' "$@"

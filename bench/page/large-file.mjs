@@ -1,13 +1,14 @@
 // What the writer meets when opening a manuscript of 200 MB through the folder panel: the folder
 // is chosen in the real chooser, the file's entry clicked, and then the page is asked, once a
 // second, what it shows; a question the page takes long to answer means it was busy that long
-// (the window showed nothing new). Reports when the count and the preview showed the file, how
-// long the page stayed unanswering, whether the web process survived, and its peak memory.
+// (the window showed nothing new). Reports when the count and the preview showed the file, or
+// when the page's error message came instead, how long the page stayed unanswering, whether the
+// web process survived, and its peak memory.
 //   DAZIV_BINARY=... node bench/page/large-file.mjs [--megabytes N] [--limit-s S]
 import { mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { By } from "selenium-webdriver";
-import { Dialogs } from "../../tests/e2e/lib/dialogs.mjs";
+import { Dialogs, TITLES } from "../../tests/e2e/lib/dialogs.mjs";
 import { Screen, pollFor, sleep } from "../../tests/e2e/lib/x11.mjs";
 import { japaneseText, peakMemory, programBinary, round, startMeasuredProgram, stopProgram, writeResult } from "./common.mjs";
 
@@ -26,8 +27,10 @@ try {
   await writeFile(path.join(folder, name), text, "utf8");
   const characters = text.length;
 
+  const screen = new Screen(display);
+  const dialogs = new Dialogs(screen);
   await session.findElement(By.id("open-folder-button")).click();
-  await new Dialogs(new Screen(display)).chooseFolder(folder);
+  await dialogs.chooseFolder(folder);
   const entry = await pollFor("the file's entry", () =>
     session.executeScript(
       "return [...document.querySelectorAll('#file-list > button.file-item')].find((e) => e.textContent === arguments[0]) ?? null;",
@@ -72,6 +75,12 @@ try {
         outcome = "opened";
         break;
       }
+      if ((await screen.windowsTitled(TITLES.messageBox)).length > 0) {
+        outcome = "refused with the error message";
+        await program.screenshot("bench/large-file.png");
+        await dialogs.acknowledgeMessage();
+        break;
+      }
       await sleep(1_000);
     }
   } finally {
@@ -88,7 +97,7 @@ try {
     memory: peakMemory(programBinary(), home.home),
   };
   console.log(JSON.stringify(summary));
-  await program.screenshot("bench/large-file.png");
+  if (outcome !== "refused with the error message") await program.screenshot("bench/large-file.png");
   await writeResult("large-file", { ...summary, timeline });
 } finally {
   await stopProgram(program);

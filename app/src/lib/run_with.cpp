@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/src/lib/handle_command.h"
+#include "app/src/lib/manuscript_limits.h"
 #include "app/src/lib/run.h"
 #include "app/src/lib/startup_thread.h"
 #include "shell/core/app/builder.h"
@@ -35,7 +36,8 @@ int run_with(const RunDependencies& dependencies) {
     fail_start_up("unable to draw the invoke key: " + created.error().message + "\n");
   }
   shell::Builder builder = std::move(created).value();
-  register_or_fail(builder, std::make_unique<shell::FsService>());
+  register_or_fail(builder, std::make_unique<shell::FsService>(shell::FsService::Limits{
+                                .largest_text_read = kLargestManuscriptBytes}));
   register_or_fail(builder, std::make_unique<shell::DialogService>());
   register_or_fail(builder, std::make_unique<shell::OpenerService>());
   builder.set_command_handler(handle_command);

@@ -2,7 +2,7 @@
 // its message and no success message, the editor keeps its text, its file and its badge, and the
 // disk keeps the old file byte for byte (or gets no file at all), with no temporary file behind.
 import assert from "node:assert/strict";
-import { chmod, mkdir, readdir, readFile, rm, unlink, writeFile } from "node:fs/promises";
+import { chmod, mkdir, readdir, readFile, rm, truncate, unlink, writeFile } from "node:fs/promises";
 import { execFileSync } from "node:child_process";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -62,7 +62,7 @@ describe("with read-only and removed folders and files", () => {
     await writeFile(path.join(novel, "locked.txt"), OLD_TEXT);
     await chmod(path.join(novel, "locked.txt"), 0o444);
     await writeFile(path.join(novel, "part2", "chapter2.txt"), OLD_TEXT);
-    for (const name of ["removed.txt", "folder.txt", "pipe.txt", "unreadable.txt", "kept.txt"]) {
+    for (const name of ["removed.txt", "folder.txt", "pipe.txt", "unreadable.txt", "huge.txt", "kept.txt"]) {
       await writeFile(path.join(novel, name), `${name}\n`);
     }
     await openFolder(program, novel);
@@ -88,7 +88,8 @@ describe("with read-only and removed folders and files", () => {
       assert.deepEqual(await program.page.read(), before);
       assert.equal(await readFile(path.join(novel, "locked.txt"), "utf8"), OLD_TEXT);
       assert.deepEqual((await readdir(novel)).sort(), [
-        "folder.txt", "kept.txt", "locked.txt", "part2", "pipe.txt", "removed.txt", "unreadable.txt",
+        "folder.txt", "huge.txt", "kept.txt", "locked.txt", "part2", "pipe.txt", "removed.txt",
+        "unreadable.txt",
       ]);
     }),
   );
@@ -155,6 +156,9 @@ describe("with read-only and removed folders and files", () => {
       },
     },
     { name: "unreadable.txt", change: (file) => chmod(file, 0) },
+    // 200 MB (sparse, so made at once): refused by its size before it is read, where opening it
+    // would leave the window unanswering for minutes.
+    { name: "huge.txt", change: (file) => truncate(file, 200 * 1024 * 1024) },
   ];
   for (const { name, change } of unreadable) {
     test(

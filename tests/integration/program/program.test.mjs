@@ -68,6 +68,34 @@ test("a text written and read inside the home folder keeps its bytes", async () 
   assert.deepEqual(read, { value: "一\r\n二" });
 });
 
+// Larger than one read of the request body (1 MiB) and than its second buffer size (8 MiB), so the
+// body is read in many pieces into a buffer that grows twice. Saving has no bound; opening has.
+test("a manuscript of 15 MB is saved whole and refused when read", async () => {
+  const file = path.join(program.home.documents, "長編.txt");
+  const written = await callInPage(
+    program.session,
+    `(file) => {
+      let text = "";
+      for (let i = 0; text.length < 7_000_000; i++) text += \`第\${i}行 — 雨はまだ止まなかった。\\n\`;
+      window.__longText = text;
+      return window.__SHELL__.fs.writeTextFile(file, text);
+    }`,
+    file,
+  );
+  assert.equal(written.error, undefined);
+  const onDisk = await readFile(file);
+  assert.ok(onDisk.length > 9 * 2 ** 20, `only ${onDisk.length} bytes on disk`);
+  const expected = await program.session.executeScript("return window.__longText;");
+  assert.ok(onDisk.equals(Buffer.from(expected, "utf8")), "the bytes on disk are the text's UTF-8");
+
+  const read = await callInPage(program.session, "(file) => window.__SHELL__.fs.readTextFile(file)", file);
+  assert.deepEqual(read, {
+    error:
+      `failed to read file as text at path: ${file} with error: the file is too large to open ` +
+      `as text (${onDisk.length} bytes; at most ${8 * 1024 * 1024})`,
+  });
+});
+
 test("a path outside the reach is forbidden", async () => {
   const outside = "/etc/hostname";
   assert.deepEqual(await callInPage(program.session, "(file) => window.__SHELL__.fs.readTextFile(file)", outside), {

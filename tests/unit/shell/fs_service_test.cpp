@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "shell/core/services/fs/file_read.h"
 #include "tests/unit/shell/fakes/shell_harness.h"
 
 namespace shell::testing {
@@ -118,6 +119,20 @@ TEST(ReadTextFile, AnswersTheWholeFileAsRawBytes) {
                                    Json{{"path", (harness.home() / "draft.txt").string()}});
   EXPECT_EQ(answer->header("x-shell-body"), "bytes");
   EXPECT_EQ(answer_text(*answer), content);
+}
+
+TEST(ReadTextFile, AFileOverTheBoundIsRefusedAndOneAtItIsRead) {
+  ShellHarness harness;
+  const fs::path file = harness.home() / "long.txt";
+  const std::string digits = "0123456789";
+  write_file(file, digits);
+  EXPECT_EQ(read_whole_file(file.string(), "shown", 10).value(),
+            Bytes(digits.begin(), digits.end()));
+  const auto refused = read_whole_file(file.string(), "shown", 9);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message,
+            "failed to read file as text at path: shown with error: the file is too large to "
+            "open as text (10 bytes; at most 9)");
 }
 
 std::vector<std::pair<std::string, std::string>> path_header(const fs::path& path) {

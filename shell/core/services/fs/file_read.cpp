@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "shell/core/ipc/concat.h"
 #include "shell/core/services/fs/os_error.h"
@@ -12,7 +14,8 @@
 
 namespace shell {
 
-Result<Bytes> read_whole_file(const std::string& location, std::string_view shown) {
+Result<Bytes> read_whole_file(const std::string& location, std::string_view shown,
+                              std::optional<std::uint64_t> largest) {
   // Without O_NONBLOCK, opening a pipe would wait for a writer, for ever if none comes.
   const UniqueFd file(::open(location.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file) {
@@ -34,9 +37,12 @@ Result<Bytes> read_whole_file(const std::string& location, std::string_view show
   if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
     return failure("not a regular file");
   }
-  if (info.st_size > 0) {
-    contents.reserve(static_cast<std::size_t>(info.st_size));
+  const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+  if (largest && size > *largest) {
+    return failure(concat("the file is too large to open as text (", std::to_string(size),
+                          " bytes; at most ", std::to_string(*largest), ")"));
   }
+  contents.reserve(static_cast<std::size_t>(size));
   std::uint8_t chunk[64 * 1024];
   for (;;) {
     const ssize_t count = ::read(file.get(), chunk, sizeof chunk);
@@ -50,6 +56,10 @@ Result<Bytes> read_whole_file(const std::string& location, std::string_view show
       return contents;
     }
     contents.insert(contents.end(), chunk, chunk + count);
+    if (largest && contents.size() > *largest) {
+      return failure(concat("the file is too large to open as text (more than ",
+                            std::to_string(*largest), " bytes)"));
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,9 +10,11 @@
 
 namespace shell {
 
-// The whole file at `location` as bytes. Failures name the file as `shown`:
-// "failed to open file at path: {} with error: {}" or
+// The whole file at `location` as bytes, refused when it holds more than `largest` bytes (before
+// any of it is read, or as soon as a file that grows while it is read passes the bound). Failures
+// name the file as `shown`: "failed to open file at path: {} with error: {}" or
 // "failed to read file as text at path: {} with error: {}".
-Result<Bytes> read_whole_file(const std::string& location, std::string_view shown);
+Result<Bytes> read_whole_file(const std::string& location, std::string_view shown,
+                              std::optional<std::uint64_t> largest = std::nullopt);
 
 }  // namespace shell

@@ -26,7 +26,7 @@ Json entry_json(const DirectoryEntry& entry) {
 
 }  // namespace
 
-FsService::FsService() : Service("fs") {
+FsService::FsService(Limits limits) : Service("fs"), limits_(limits) {
   define_commands({
       {"read_text_file", RunOn::WorkerPool, [this](CommandRequest& r) { read_text_file(r); }},
       {"write_text_file", RunOn::WorkerPool, [this](CommandRequest& r) { write_text_file(r); }},
@@ -43,7 +43,8 @@ void FsService::read_text_file(CommandRequest& request) {
   if (!location) {
     return request.resolver.reject(location.error().message);
   }
-  auto contents = read_whole_file(location.value(), shown_path(path.value()));
+  auto contents =
+      read_whole_file(location.value(), shown_path(path.value()), limits_.largest_text_read);
   if (!contents) {
     return request.resolver.reject(contents.error().message);
   }

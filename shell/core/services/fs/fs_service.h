@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "shell/core/services/service.h"
 
 namespace shell {
@@ -8,12 +11,19 @@ namespace shell {
 // path is judged by the file-system reach first; the work runs on the worker pool.
 class FsService final : public Service {
  public:
-  FsService();
+  struct Limits {
+    // A text file larger than this is refused by read_text_file before any of it is read.
+    std::optional<std::uint64_t> largest_text_read;
+  };
+
+  explicit FsService(Limits limits = {});
 
  private:
   void read_text_file(CommandRequest& request);
   void write_text_file(CommandRequest& request);
   void read_dir(CommandRequest& request);
+
+  Limits limits_;
 };
 
 }  // namespace shell
