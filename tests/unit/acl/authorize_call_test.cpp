@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace shell {
 namespace {
 
@@ -45,6 +47,7 @@ struct CallCase {
   const char* command = nullptr;
   std::size_t grants = 0;
   bool own = false;
+  friend void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AuthorizeCall : public testing::TestWithParam<CallCase> {};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace shell {
 namespace {
 
@@ -10,6 +12,7 @@ struct GlobCase {
   const char* pattern;
   const char* label;
   bool matches;
+  friend void PrintTo(const GlobCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GlobPatternMatch : public testing::TestWithParam<GlobCase> {};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace shell {
 namespace {
 
@@ -10,6 +12,7 @@ struct PathCase {
   const char* pattern;
   const char* path;
   bool matches;
+  friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PathGlobMatch : public testing::TestWithParam<PathCase> {};
@@ -50,6 +53,7 @@ struct EscapeCase {
   const char* name;
   const char* path;
   const char* other_path;  // a path the escaped pattern must not match
+  friend void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PathGlobEscape : public testing::TestWithParam<EscapeCase> {};

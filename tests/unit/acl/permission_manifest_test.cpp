@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ struct ExpansionCase {
   const char* name;
   const char* identifier;
   std::vector<std::string> reached;
+  friend void PrintTo(const ExpansionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Expansion : public testing::TestWithParam<ExpansionCase> {};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <ostream>
 
 namespace {
 
@@ -15,6 +16,7 @@ void* volatile g_sink = nullptr;
 struct AllocationForm {
   const char* name;
   std::function<void()> allocate;
+  friend void PrintTo(const AllocationForm& c, std::ostream* os) { *os << c.name; }
 };
 
 class AllocationFailure : public testing::TestWithParam<AllocationForm> {};

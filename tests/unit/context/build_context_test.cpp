@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 
 #include "app/context/access_setting_values.h"
 #include "app/context/fatal_error.h"
@@ -32,6 +33,7 @@ TEST(BuildContext, TwoBuildsAreEqual) {
 struct Change {
   const char* name;
   std::function<void(shell::AppContext&)> apply;
+  friend void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
 };
 
 class BuildContextDiffers : public testing::TestWithParam<Change> {};

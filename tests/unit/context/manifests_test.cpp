@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct ShapeCase {
   std::size_t groups;
   std::size_t default_members;
   std::size_t command_names;  // distinct names among the rules' allowed and denied commands
+  friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.key; }
 };
 
 class ManifestShape : public testing::TestWithParam<ShapeCase> {};
@@ -140,6 +142,7 @@ struct ExpansionCase {
   Strings rules;
   Strings allowed;
   Strings scopes;
+  friend void PrintTo(const ExpansionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProgramExpansion : public testing::TestWithParam<ExpansionCase> {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/context/access_setting_values.h"
 #include "app/context/build_context.h"
 #include "app/context/manifests.h"
@@ -28,6 +30,7 @@ struct PassCase {
   const char* service;
   const char* command;
   std::size_t grants;
+  friend void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProgramCallPasses : public testing::TestWithParam<PassCase> {};
@@ -71,6 +74,7 @@ struct RefusalCase {
   const char* key;
   const char* window;
   shell::CallerOrigin origin;
+  friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProgramCallRefused : public testing::TestWithParam<RefusalCase> {};

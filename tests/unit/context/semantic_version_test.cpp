@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace app {
 namespace {
 
@@ -9,6 +11,7 @@ struct ValidCase {
   const char* name;
   const char* text;
   shell::SemanticVersion version;
+  friend void PrintTo(const ValidCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SemanticVersionValid : public testing::TestWithParam<ValidCase> {};
@@ -36,6 +39,7 @@ struct InvalidCase {
   const char* name;
   const char* text;
   const char* reason;
+  friend void PrintTo(const InvalidCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SemanticVersionInvalid : public testing::TestWithParam<InvalidCase> {};
