@@ -21,7 +21,7 @@ export function programBinary() {
   );
 }
 
-export async function startProgram({ binary = programBinary(), timeoutMs = 20_000 } = {}) {
+export async function startProgram({ binary = programBinary(), timeoutMs = 20_000, sessionLimitMs = 90_000 } = {}) {
   const started = { home: null, screen: null, server: null, session: null, program: [] };
   const stop = async () => {
     const failures = [];
@@ -61,7 +61,14 @@ export async function startProgram({ binary = programBinary(), timeoutMs = 20_00
       NO_AT_BRIDGE: "1",
     };
     started.server = await startDriver({ env });
-    started.session = await openSession(started.server.url, binary);
+    // A program that never gets to its window would otherwise keep the test waiting on the driver.
+    let timer;
+    started.session = await Promise.race([
+      openSession(started.server.url, binary),
+      new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error(`no session with the program within ${sessionLimitMs} ms`)), sessionLimitMs);
+      }),
+    ]).finally(() => clearTimeout(timer));
     started.program = started.server.descendants();
     const session = started.session;
     await session.wait(
