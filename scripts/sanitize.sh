@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the tree with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs
-# the unit tests there: every test but those labelled "integration" (Xvfb, the real program), "e2e" and
-# "page" (the page in a browser engine) and the fault tests that drive the real program, which exercise no more of our native code under a
-# sanitizer than the unit tests do. Any sanitizer report fails the test it happens in.
+# the unit tests there: every test but those labelled "integration" (Xvfb, the real program),
+# "e2e" and "page" (the page in a browser engine), and the fault tests that drive the real
+# program, which exercise no more of our native code under a sanitizer than the unit tests do.
+# Any sanitizer report fails the test it happens in.
 #
 #   scripts/sanitize.sh [extra ctest arguments...]
 set -euo pipefail
