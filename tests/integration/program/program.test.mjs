@@ -70,7 +70,7 @@ test("a text written and read inside the home folder keeps its bytes", async () 
 
 // Larger than one read of the request body (1 MiB) and than its second buffer size (8 MiB), so the
 // body is read in many pieces into a buffer that grows twice. Saving has no bound; opening has.
-test("a manuscript of 15 MB is saved whole and refused when read", async () => {
+test("a manuscript of over 9 MiB is saved whole and refused when read", async () => {
   const file = path.join(program.home.documents, "長編.txt");
   const written = await callInPage(
     program.session,
