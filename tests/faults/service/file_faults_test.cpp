@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -20,26 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kOldText = "第一章 古い原稿\nthe text that must survive\n";
-
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& item : fs::directory_iterator(folder)) {
-    names.push_back(item.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// The path header of a write, percent-encoded as the page API sends it.
-std::vector<std::pair<std::string, std::string>> path_header(const fs::path& path) {
-  std::string encoded;
-  for (const unsigned char c : path.string()) {
-    char escape[4];
-    std::snprintf(escape, sizeof escape, "%%%02X", c);
-    encoded += escape;
-  }
-  return {{"path", encoded}};
-}
 
 mode_t mode_of(const fs::path& path) {
   struct stat info {};

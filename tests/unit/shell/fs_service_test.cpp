@@ -135,16 +135,6 @@ TEST(ReadTextFile, AFileOverTheBoundIsRefusedAndOneAtItIsRead) {
             "open as text (10 bytes; at most 9)");
 }
 
-std::vector<std::pair<std::string, std::string>> path_header(const fs::path& path) {
-  std::string encoded;
-  for (const unsigned char c : path.string()) {
-    char escape[4];
-    std::snprintf(escape, sizeof escape, "%%%02X", c);
-    encoded += escape;
-  }
-  return {{"path", encoded}};
-}
-
 TEST(WriteTextFile, WritesTheRawBodyToThePathOfTheHeader) {
   ShellHarness harness;
   const fs::path target = harness.home() / "第1話 draft.txt";

@@ -20,15 +20,6 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& item : fs::directory_iterator(folder)) {
-    names.push_back(item.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The write runs in a child whose file-size limit is far below the new text, with the signal
 // that limit raises ignored, so the system stops it part-way.
 TEST(SafeWrite, AWriteThatFailsPartWayLeavesTheOldFileByteForByte) {

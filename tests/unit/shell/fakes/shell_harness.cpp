@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -108,6 +110,25 @@ std::string read_file(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(folder)) {
+    names.push_back(item.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::pair<std::string, std::string>> path_header(const std::filesystem::path& path) {
+  std::string encoded;
+  for (const unsigned char c : path.string()) {
+    char escape[4];
+    std::snprintf(escape, sizeof escape, "%%%02X", c);
+    encoded += escape;
+  }
+  return {{"path", encoded}};
 }
 
 ShellHarness::ShellHarness() : ShellHarness(test_context, echo_handler) {}

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/core/app/builder.h"
@@ -27,6 +28,10 @@ class TemporaryFolder {
 // Writes `content` to `path`, creating the file.
 void write_file(const std::filesystem::path& path, std::string_view content);
 std::string read_file(const std::filesystem::path& path);
+// The names of what `folder` holds, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder);
+// The path header of a write, every byte percent-encoded, as the page API may send it.
+std::vector<std::pair<std::string, std::string>> path_header(const std::filesystem::path& path);
 
 // A shell over a fake backend with a small access table of its own: the window "main" of a
 // local page may call the keys of `kGrantedKeys`; the file-system scope is a temporary home and
