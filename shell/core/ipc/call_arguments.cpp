@@ -1,6 +1,6 @@
 #include "shell/core/ipc/call_arguments.h"
 
-#include "shell/core/ipc/concat.h"
+#include "shell/core/text/concat.h"
 
 namespace shell {
 

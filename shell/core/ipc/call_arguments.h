@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/core/ipc/command_call.h"
+#include "shell/core/values/call_body.h"
 #include "shell/core/result.h"
 
 // Typed reads of a call's JSON arguments. Every failure is the full page-facing text

@@ -1,24 +1,14 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
-#include <vector>
+
+#include "shell/core/values/call_body.h"
 
 namespace shell {
-
-// Ordered, so that objects keep their members in the order a service wrote them (a listing entry's
-// name, isDirectory, isFile, isSymlink) on the way to the page.
-using Json = nlohmann::ordered_json;
-using Bytes = std::vector<std::uint8_t>;
-
-// Arguments of a call and the success value of its answer: a JSON value or raw bytes.
-using InvokeBody = std::variant<Json, Bytes>;
-using InvokeResponse = std::variant<Json, Bytes>;
 
 // The answer channel of one call. Copies share one channel; the first settlement wins and every
 // later one is ignored, so a call is settled exactly once. Safe to settle from any thread. When the

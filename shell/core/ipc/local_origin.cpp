@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "shell/core/ipc/ascii.h"
+#include "shell/core/text/ascii.h"
 
 namespace shell {
 

@@ -10,9 +10,9 @@
 
 #include "shell/core/context/icon_image.h"
 #include "shell/core/context/window_spec.h"
-#include "shell/core/ipc/command_call.h"
 #include "shell/core/platform/dialog_backend.h"
 #include "shell/core/result.h"
+#include "shell/core/values/bytes.h"
 
 // The seam between the portable shell core and a platform backend (GTK/WebKitGTK today). The core
 // owns every decision: what a request means, who may call what, what a service does. A backend

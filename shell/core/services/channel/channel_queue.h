@@ -5,7 +5,7 @@
 #include <mutex>
 #include <optional>
 
-#include "shell/core/ipc/command_call.h"
+#include "shell/core/values/call_body.h"
 
 namespace shell {
 

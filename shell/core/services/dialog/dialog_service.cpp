@@ -1,6 +1,6 @@
 #include "shell/core/services/dialog/dialog_service.h"
 
-#include "shell/core/ipc/ascii.h"
+#include "shell/core/text/ascii.h"
 #include "shell/core/ipc/call_arguments.h"
 #include "shell/core/page_scripts/embedded_scripts.h"
 #include "shell/core/services/dialog/save_dialog_preparation.h"

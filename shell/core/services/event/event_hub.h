@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/core/ipc/command_call.h"
+#include "shell/core/values/json.h"
 
 namespace shell {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "shell/core/ipc/concat.h"
+#include "shell/core/text/concat.h"
 #include "shell/core/services/fs/os_error.h"
 
 namespace shell {

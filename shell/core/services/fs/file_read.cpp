@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "shell/core/ipc/concat.h"
+#include "shell/core/text/concat.h"
 #include "shell/core/services/fs/os_error.h"
 #include "shell/core/services/fs/unique_fd.h"
 

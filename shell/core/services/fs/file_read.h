@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/core/ipc/command_call.h"
+#include "shell/core/values/bytes.h"
 #include "shell/core/result.h"
 
 namespace shell {

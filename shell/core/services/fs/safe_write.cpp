@@ -9,7 +9,7 @@
 #include <optional>
 #include <random>
 
-#include "shell/core/ipc/concat.h"
+#include "shell/core/text/concat.h"
 #include "shell/core/services/fs/os_error.h"
 #include "shell/core/services/fs/unique_fd.h"
 
