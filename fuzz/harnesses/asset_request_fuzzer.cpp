@@ -78,7 +78,7 @@ void check_answer(const ServedTable& served, std::string_view uri, const std::st
     FUZZ_CHECK(!answer.content_type.empty(), "no content type for " + fuzz::shown(uri));
     return;
   }
-  FUZZ_CHECK(answer.status == shell::k_asset_not_found_status,
+  FUZZ_CHECK(answer.status == shell::kAssetNotFoundStatus,
              "status " + std::to_string(answer.status) + " for " + fuzz::shown(uri));
   const std::string expected = "asset not found: " + path;
   FUZZ_CHECK(std::string(answer.body.begin(), answer.body.end()) == expected,

@@ -17,7 +17,7 @@ void delete_provider(gpointer data, GClosure*) {
 
 WebKitWebView* create_web_view_cb(WebKitAutomationSession*, gpointer data) {
   WebKitWebView* view = nullptr;
-  run_guarded("an automation session's new view",
+  run_without_throwing("an automation session's new view",
               [&] { view = (*static_cast<AutomationViewProvider*>(data))(); });
   return view;
 }

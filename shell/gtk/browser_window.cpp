@@ -223,7 +223,7 @@ gboolean BrowserWindow::delete_event_cb(GtkWidget*, GdkEvent*, gpointer self) {
   auto* window = static_cast<BrowserWindow*>(self);
   // If the host fails to decide, keep the window: closing could lose the writer's text.
   bool hold = true;
-  run_guarded("a close request",
+  run_without_throwing("a close request",
               [&] { hold = window->m_host.on_close_requested(window->m_label); });
   return hold ? TRUE : FALSE;
 }
@@ -234,7 +234,7 @@ void BrowserWindow::destroy_cb(GtkWidget*, gpointer self) {
   // The handler may free this window; nothing of it is touched afterwards.
   const std::string label = window->m_label;
   DestroyedHandler on_destroyed = window->m_on_destroyed;
-  run_guarded("a window's end", [&] { on_destroyed(label); });
+  run_without_throwing("a window's end", [&] { on_destroyed(label); });
 }
 
 void BrowserWindow::view_close_cb(WebKitWebView*, gpointer self) {
@@ -249,7 +249,7 @@ void BrowserWindow::load_changed_cb(WebKitWebView*, WebKitLoadEvent event, gpoin
 }
 
 void BrowserWindow::page_gone() {
-  run_guarded("a page's end", [&] { m_host.on_page_gone(m_label); });
+  run_without_throwing("a page's end", [&] { m_host.on_page_gone(m_label); });
 }
 
 void BrowserWindow::web_process_terminated_cb(WebKitWebView*,

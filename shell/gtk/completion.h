@@ -20,7 +20,7 @@ class Completion {
 
   void complete(T value) {
     if (auto done = std::exchange(m_done, nullptr)) {
-      run_guarded("a dialog's answer", [&] { done(std::move(value)); });
+      run_without_throwing("a dialog's answer", [&] { done(std::move(value)); });
     }
   }
 

@@ -83,7 +83,7 @@ int GtkBackend::run(std::function<void()> on_ready) {
   const guint ready_source = g_idle_add_full(
       G_PRIORITY_DEFAULT_IDLE,
       [](gpointer data) -> gboolean {
-        run_guarded("the loop's start", *static_cast<std::function<void()>*>(data));
+        run_without_throwing("the loop's start", *static_cast<std::function<void()>*>(data));
         return G_SOURCE_REMOVE;
       },
       ready, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });

@@ -209,7 +209,7 @@ void read_body_on_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
 // Runs on the main thread and owns the read from here on.
 void body_read_cb(GObject*, GAsyncResult* result, gpointer data) {
   std::unique_ptr<BodyRead> owned(static_cast<BodyRead*>(data));
-  run_guarded("reading a page request's body", [&] {
+  run_without_throwing("reading a page request's body", [&] {
     BodyRead& read = *owned;
     g_autoptr(GError) error = nullptr;
     if (!g_task_propagate_boolean(G_TASK(result), &error)) {
@@ -233,7 +233,7 @@ void read_body(std::unique_ptr<BodyRead> read) {
 }
 
 void scheme_request_cb(WebKitURISchemeRequest* request, gpointer data) {
-  run_guarded("serving a page request", [&] {
+  run_without_throwing("serving a page request", [&] {
     const auto& state = *static_cast<const SchemeState*>(data);
     auto pending =
         std::make_shared<PendingRequest>(GObjectPtr<WebKitURISchemeRequest>::retain(request));

@@ -11,7 +11,7 @@ namespace shell::gtk {
 namespace {
 
 gboolean run_task_cb(gpointer data) {
-  run_guarded("a task posted to the main loop", *static_cast<std::function<void()>*>(data));
+  run_without_throwing("a task posted to the main loop", *static_cast<std::function<void()>*>(data));
   return G_SOURCE_REMOVE;
 }
 
@@ -30,7 +30,7 @@ bool on_main_thread() {
   return g_main_context_is_owner(g_main_context_default()) != FALSE;
 }
 
-void run_guarded(const char* where, const std::function<void()>& body) noexcept {
+void run_without_throwing(const char* where, const std::function<void()>& body) noexcept {
   try {
     body();
   } catch (const std::exception& error) {

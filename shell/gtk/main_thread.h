@@ -13,6 +13,6 @@ bool on_main_thread();
 
 // Runs `body`, writing any exception to standard error instead of letting it reach GLib, which
 // cannot unwind through C frames. `where` names the callback in that line.
-void run_guarded(const char* where, const std::function<void()>& body) noexcept;
+void run_without_throwing(const char* where, const std::function<void()>& body) noexcept;
 
 }  // namespace shell::gtk

@@ -22,22 +22,22 @@
 namespace {
 
 // Fixed so that the same front end always yields the same table.
-constexpr std::uint64_t k_files_seed = 0x64617a6976000001ULL;
-constexpr std::uint64_t k_page_hashes_seed = 0x64617a6976000002ULL;
-constexpr std::string_view k_script_path = "/main.js";
+constexpr std::uint64_t kFilesSeed = 0x64617a6976000001ULL;
+constexpr std::uint64_t kPageHashesSeed = 0x64617a6976000002ULL;
+constexpr std::string_view kScriptPath = "/main.js";
 
 shell::Result<std::map<std::string, std::string>> parse_options(int argc, char** argv) {
-  static constexpr std::string_view k_names[] = {"--root", "--header", "--source", "--include",
+  static constexpr std::string_view kNames[] = {"--root", "--header", "--source", "--include",
                                                  "--function"};
   std::map<std::string, std::string> options;
   for (int i = 1; i < argc; i += 2) {
     const std::string_view name = argv[i];
-    if (std::ranges::find(k_names, name) == std::end(k_names) || i + 1 >= argc) {
+    if (std::ranges::find(kNames, name) == std::end(kNames) || i + 1 >= argc) {
       return shell::Error{"unknown option or missing value: " + std::string(name)};
     }
     options[std::string(name)] = argv[i + 1];
   }
-  for (std::string_view name : k_names) {
+  for (std::string_view name : kNames) {
     if (!options.contains(std::string(name))) {
       return shell::Error{"missing option " + std::string(name)};
     }
@@ -53,7 +53,7 @@ shell::Result<asset_table::TableContents> build_contents(const std::filesystem::
   asset_table::TableContents contents;
   std::vector<std::string> keys;
   for (const auto& file : files.value()) {
-    if (file.key == k_script_path) {
+    if (file.key == kScriptPath) {
       const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()),
                                   file.bytes.size());
       contents.shared_script_hashes.push_back(asset_table::csp_script_hash(text));
@@ -68,11 +68,11 @@ shell::Result<asset_table::TableContents> build_contents(const std::filesystem::
     return shell::Error{"the front-end folder " + root.string() + " has no main.js"};
   }
 
-  auto layout = asset_table::build_perfect_hash(keys, k_files_seed);
+  auto layout = asset_table::build_perfect_hash(keys, kFilesSeed);
   if (!layout)
     return layout.error();
   contents.files_layout = std::move(layout).value();
-  contents.page_hashes_key = asset_table::build_perfect_hash({}, k_page_hashes_seed).value().key;
+  contents.page_hashes_key = asset_table::build_perfect_hash({}, kPageHashesSeed).value().key;
   return contents;
 }
 

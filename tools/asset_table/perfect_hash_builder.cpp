@@ -9,9 +9,9 @@ namespace asset_table {
 namespace {
 
 // Paths per displacement pair, on average.
-constexpr std::size_t k_bucket_load = 5;
-constexpr int k_key_attempts = 1000;
-constexpr std::size_t k_free_slot = static_cast<std::size_t>(-1);
+constexpr std::size_t kBucketLoad = 5;
+constexpr int kKeyAttempts = 1000;
+constexpr std::size_t kFreeSlot = static_cast<std::size_t>(-1);
 
 std::uint64_t next_key(std::uint64_t& state) {
   // splitmix64
@@ -25,7 +25,7 @@ std::uint64_t next_key(std::uint64_t& state) {
 // displacement that puts all its paths in free slots.
 std::optional<PerfectHashLayout> try_key(std::uint64_t key, std::span<const std::string> paths) {
   const std::size_t slot_count = paths.size();
-  const std::size_t bucket_count = (slot_count + k_bucket_load - 1) / k_bucket_load;
+  const std::size_t bucket_count = (slot_count + kBucketLoad - 1) / kBucketLoad;
 
   std::vector<shell::PathHash> hashes;
   hashes.reserve(slot_count);
@@ -42,7 +42,7 @@ std::optional<PerfectHashLayout> try_key(std::uint64_t key, std::span<const std:
                            [&](std::size_t b) { return buckets[b].size(); });
 
   PerfectHashLayout layout{key, std::vector<shell::Displacement>(bucket_count, {0, 0}),
-                           std::vector<std::size_t>(slot_count, k_free_slot)};
+                           std::vector<std::size_t>(slot_count, kFreeSlot)};
   // Slots claimed by the displacement under trial carry the trial's number.
   std::vector<std::uint64_t> trial_of_slot(slot_count, 0);
   std::uint64_t trial = 0;
@@ -59,7 +59,7 @@ std::optional<PerfectHashLayout> try_key(std::uint64_t key, std::span<const std:
         trial_slots.clear();
         for (std::size_t member : members) {
           const std::size_t slot = shell::displaced_slot(hashes[member], {d1, d2}, slot_count);
-          if (layout.slot_order[slot] != k_free_slot || trial_of_slot[slot] == trial)
+          if (layout.slot_order[slot] != kFreeSlot || trial_of_slot[slot] == trial)
             break;
           trial_of_slot[slot] = trial;
           trial_slots.push_back(slot);
@@ -92,7 +92,7 @@ shell::Result<PerfectHashLayout> build_perfect_hash(std::span<const std::string>
   if (paths.empty())
     return PerfectHashLayout{next_key(state), {}, {}};
 
-  for (int attempt = 0; attempt < k_key_attempts; ++attempt) {
+  for (int attempt = 0; attempt < kKeyAttempts; ++attempt) {
     if (auto layout = try_key(next_key(state), paths))
       return std::move(*layout);
   }

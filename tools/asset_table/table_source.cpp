@@ -55,7 +55,7 @@ void write_byte_array(std::ostream& out, const std::string& name,
   out << "\n};\n\n";
 }
 
-constexpr std::string_view k_banner =
+constexpr std::string_view kBanner =
     "// Generated at build time from the front-end folder by asset_table_gen. Do not edit.\n";
 
 }  // namespace
@@ -63,7 +63,7 @@ constexpr std::string_view k_banner =
 std::string generate_header(const GeneratedNames& names) {
   const SplitName name = split_qualified(names.qualified_function);
   std::ostringstream out;
-  out << "#pragma once\n\n" << k_banner << '\n';
+  out << "#pragma once\n\n" << kBanner << '\n';
   out << "#include \"shell/core/assets/static_asset_table.h\"\n\n";
   if (!name.name_space.empty())
     out << "namespace " << name.name_space << " {\n\n";
@@ -78,7 +78,7 @@ std::string generate_header(const GeneratedNames& names) {
 std::string generate_source(const GeneratedNames& names, const TableContents& contents) {
   const SplitName name = split_qualified(names.qualified_function);
   std::ostringstream out;
-  out << k_banner << '\n';
+  out << kBanner << '\n';
   out << "#include \"" << names.header_include << "\"\n\n";
   out << "#include <cstdint>\n#include <span>\n#include <string_view>\n#include <utility>\n\n";
   out << "namespace {\n\n";
@@ -86,24 +86,24 @@ std::string generate_source(const GeneratedNames& names, const TableContents& co
   const auto& slots = contents.files_layout.slot_order;
   for (std::size_t slot = 0; slot < slots.size(); ++slot) {
     out << "// " << contents.files[slots[slot]].key << '\n';
-    write_byte_array(out, "k_stream_" + std::to_string(slot), contents.files[slots[slot]].stream);
+    write_byte_array(out, "kStream" + std::to_string(slot), contents.files[slots[slot]].stream);
   }
 
-  out << "constexpr shell::PerfectHashMap<std::span<const std::uint8_t>>::Entry k_files[] = {\n";
+  out << "constexpr shell::PerfectHashMap<std::span<const std::uint8_t>>::Entry kFiles[] = {\n";
   for (std::size_t slot = 0; slot < slots.size(); ++slot) {
     const std::string& key = contents.files[slots[slot]].key;
     out << "    {std::string_view(" << string_literal(key) << ", " << key.size()
-        << "), std::span<const std::uint8_t>(k_stream_" << slot << ")},\n";
+        << "), std::span<const std::uint8_t>(kStream" << slot << ")},\n";
   }
   out << "};\n\n";
 
-  out << "constexpr std::pair<std::uint32_t, std::uint32_t> k_file_displacements[] = {\n";
+  out << "constexpr std::pair<std::uint32_t, std::uint32_t> kFileDisplacements[] = {\n";
   for (const auto& [d1, d2] : contents.files_layout.displacements) {
     out << "    {" << d1 << "u, " << d2 << "u},\n";
   }
   out << "};\n\n";
 
-  out << "constexpr shell::CspHash k_shared_csp_hashes[] = {\n";
+  out << "constexpr shell::CspHash kSharedCspHashes[] = {\n";
   for (const std::string& hash : contents.shared_script_hashes) {
     out << "    {shell::CspHashKind::Script, " << string_literal(hash) << "},\n";
   }
@@ -115,8 +115,8 @@ std::string generate_source(const GeneratedNames& names, const TableContents& co
   out << "shell::AssetTableDescriptor " << name.function << "() {\n";
   out << "  return shell::AssetTableDescriptor{\n";
   out << "      .files = {.key = " << hex64(contents.files_layout.key)
-      << ", .displacements = k_file_displacements, .entries = k_files},\n";
-  out << "      .shared_csp_hashes = k_shared_csp_hashes,\n";
+      << ", .displacements = kFileDisplacements, .entries = kFiles},\n";
+  out << "      .shared_csp_hashes = kSharedCspHashes,\n";
   out << "      .page_csp_hashes = {.key = " << hex64(contents.page_hashes_key)
       << ", .displacements = {}, .entries = {}},\n";
   out << "  };\n}\n";

@@ -11,10 +11,10 @@
 namespace app {
 namespace {
 
-constexpr std::string_view k_greet = "greet";
-constexpr std::string_view k_name_key = "name";
-constexpr std::string_view k_greeting_close = "! You're greeted by native code!";
-static_assert(k_greeting_close.size() == 32);
+constexpr std::string_view kGreet = "greet";
+constexpr std::string_view kNameKey = "name";
+constexpr std::string_view kGreetingClose = "! You're greeted by native code!";
+static_assert(kGreetingClose.size() == 32);
 
 // The "name" argument's text, or the reason it cannot be had.
 shell::Result<std::string> extract_name(const shell::InvokeBody& body) {
@@ -23,7 +23,7 @@ shell::Result<std::string> extract_name(const shell::InvokeBody& body) {
     return shell::Error{
         "command greet expected a value for key name but the IPC call used a bytes payload"};
   }
-  const auto member = json->is_object() ? json->find(k_name_key) : json->end();
+  const auto member = json->is_object() ? json->find(kNameKey) : json->end();
   if (!json->is_object() || member == json->end()) {
     return shell::Error{"command greet missing required key name"};
   }
@@ -38,14 +38,14 @@ shell::Result<std::string> extract_name(const shell::InvokeBody& body) {
 
 bool handle_command(shell::CommandCall&& incoming) {
   shell::CommandCall call = std::move(incoming);
-  if (call.command != k_greet)
+  if (call.command != kGreet)
     return false;
 
   const auto name = extract_name(call.body);
   if (!name) {
-    call.resolver.reject(shell::invalid_args_text(k_name_key, k_greet, name.error().message));
+    call.resolver.reject(shell::invalid_args_text(kNameKey, kGreet, name.error().message));
   } else {
-    call.resolver.resolve(shell::Json("Hello, " + name.value() + std::string(k_greeting_close)));
+    call.resolver.resolve(shell::Json("Hello, " + name.value() + std::string(kGreetingClose)));
   }
   return true;
 }

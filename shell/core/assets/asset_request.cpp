@@ -67,7 +67,7 @@ AssetResponse serve_asset(const AssetTable& table, std::string_view request_uri)
     }
   }
   const std::string message = "asset not found: " + path;
-  return AssetResponse{.status = k_asset_not_found_status,
+  return AssetResponse{.status = kAssetNotFoundStatus,
                        .content_type = "text/plain; charset=utf-8",
                        .body = std::vector<std::uint8_t>(message.begin(), message.end())};
 }

@@ -15,7 +15,7 @@ struct AssetResponse {
   std::vector<std::uint8_t> body;  // the file, or the failure text
 };
 
-inline constexpr int k_asset_not_found_status = 500;
+inline constexpr int kAssetNotFoundStatus = 500;
 
 // The asset path a request asks for: the address cut at its first "?" or "#", the path after the
 // origin without one trailing "/", percent-decoded, then "index.html" when empty and otherwise

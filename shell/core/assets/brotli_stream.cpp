@@ -9,7 +9,7 @@
 namespace shell {
 namespace {
 
-constexpr std::size_t k_working_buffer_size = 4096;
+constexpr std::size_t kWorkingBufferSize = 4096;
 
 struct DecoderDeleter {
   void operator()(BrotliDecoderState* state) const { BrotliDecoderDestroyInstance(state); }
@@ -25,12 +25,12 @@ std::optional<std::vector<std::uint8_t>> decompress_brotli(std::span<const std::
 
   std::vector<std::uint8_t> output;
   output.reserve(stream.size());
-  std::array<std::uint8_t, k_working_buffer_size> out_buffer;
+  std::array<std::uint8_t, kWorkingBufferSize> out_buffer;
 
   std::size_t consumed = 0;
   while (true) {
     // The input is fed in working-buffer pieces straight from the stored stream.
-    const std::size_t piece = std::min(k_working_buffer_size, stream.size() - consumed);
+    const std::size_t piece = std::min(kWorkingBufferSize, stream.size() - consumed);
     std::size_t available_in = piece;
     const std::uint8_t* next_in = stream.data() + consumed;
     std::size_t available_out = out_buffer.size();

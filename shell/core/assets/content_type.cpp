@@ -10,7 +10,7 @@ using Bytes = std::span<const std::uint8_t>;
 
 // The HTML signatures of the MIME-sniffing standard, in its order. Each must be followed by a
 // blank or ">".
-constexpr std::array<std::string_view, 17> k_html_signatures = {
+constexpr std::array<std::string_view, 17> kHtmlSignatures = {
     "<!DOCTYPE HTML", "<HTML", "<HEAD",  "<SCRIPT", "<IFRAME", "<H1",   "<DIV", "<FONT",
     "<TABLE",         "<A",    "<STYLE", "<TITLE",  "<B",      "<BODY", "<BR",  "<P",
     "<!--",
@@ -21,7 +21,7 @@ struct MagicNumber {
   std::string_view content_type;
 };
 
-constexpr std::array<MagicNumber, 11> k_magic_numbers = {{
+constexpr std::array<MagicNumber, 11> kMagicNumbers = {{
     {"\x89PNG\r\n\x1A\n", "image/png"},
     {"GIF87a", "image/gif"},
     {"GIF89a", "image/gif"},
@@ -35,7 +35,7 @@ constexpr std::array<MagicNumber, 11> k_magic_numbers = {{
     {std::string_view("\0\0\1\0", 4), "image/vnd.microsoft.icon"},
 }};
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 16> k_extension_types = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kExtensionTypes = {{
     {"css", "text/css"},
     {"less", "text/css"},
     {"sass", "text/css"},
@@ -69,7 +69,7 @@ bool is_sniff_whitespace(char c) {
 bool starts_with_html_signature(std::string_view text) {
   while (!text.empty() && is_sniff_whitespace(text.front()))
     text.remove_prefix(1);
-  for (std::string_view signature : k_html_signatures) {
+  for (std::string_view signature : kHtmlSignatures) {
     if (text.size() <= signature.size())
       continue;
     bool same = true;
@@ -88,7 +88,7 @@ std::string_view type_for_extension(std::string_view path) {
   if (dot == std::string_view::npos)
     return "application/octet-stream";
   const std::string_view extension = path.substr(dot + 1);
-  for (const auto& [known, type] : k_extension_types) {
+  for (const auto& [known, type] : kExtensionTypes) {
     if (known == extension)
       return type;
   }
@@ -101,7 +101,7 @@ std::optional<std::string_view> sniff_content_type(Bytes content) {
   const std::string_view text = as_text(content);
   if (starts_with_html_signature(text))
     return "text/html";
-  for (const auto& magic : k_magic_numbers) {
+  for (const auto& magic : kMagicNumbers) {
     if (text.starts_with(magic.prefix))
       return magic.content_type;
   }

@@ -6,7 +6,7 @@
 namespace shell {
 namespace {
 
-constexpr std::string_view k_replacement_character = "\xEF\xBF\xBD";
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 std::optional<int> hex_value(char c) {
   if (c >= '0' && c <= '9')
@@ -70,7 +70,7 @@ std::string utf8_lossy(std::string_view bytes) {
       text.append(bytes.substr(0, length));
       bytes.remove_prefix(length);
     } else {
-      text.append(k_replacement_character);
+      text.append(kReplacementCharacter);
       bytes.remove_prefix(-length);
     }
   }

@@ -12,7 +12,7 @@
 namespace shell {
 
 Result<std::string> make_invoke_key() {
-  std::array<std::uint8_t, k_invoke_key_bytes> bytes{};
+  std::array<std::uint8_t, kInvokeKeyBytes> bytes{};
   std::size_t filled = 0;
   while (filled < bytes.size()) {
     const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);

@@ -8,7 +8,7 @@
 
 namespace shell {
 
-inline constexpr std::size_t k_invoke_key_bytes = 16;
+inline constexpr std::size_t kInvokeKeyBytes = 16;
 
 // A fresh per-run invoke key: 16 bytes from the system's random source as 20 Z85 characters.
 Result<std::string> make_invoke_key();

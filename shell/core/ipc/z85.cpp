@@ -5,9 +5,9 @@
 namespace shell {
 namespace {
 
-constexpr std::string_view k_alphabet =
+constexpr std::string_view kAlphabet =
     "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#";
-static_assert(k_alphabet.size() == 85);
+static_assert(kAlphabet.size() == 85);
 
 }  // namespace
 
@@ -22,7 +22,7 @@ Result<std::string> z85_encode(std::span<const std::uint8_t> bytes) {
                           std::uint32_t{bytes[i + 2]} << 8 | std::uint32_t{bytes[i + 3]};
     char group[5];
     for (int digit = 4; digit >= 0; --digit) {
-      group[digit] = k_alphabet[value % 85];
+      group[digit] = kAlphabet[value % 85];
       value /= 85;
     }
     text.append(group, sizeof group);

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "shell/core/text/ascii.h"
 #include "tests/unit/assets/file_bytes.h"
 
 namespace {
@@ -93,9 +94,7 @@ TEST(HtmlSniffing, RecognisesEverySignature) {
                               "<P",
                               "<!--"};
   for (const std::string signature : signatures) {
-    std::string lower = signature;
-    for (char& c : lower)
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = shell::ascii_lower(signature);
     for (const std::string& written : {signature, lower}) {
       for (const char* terminator : {" ", ">"}) {
         EXPECT_EQ(shell::sniff_content_type(bytes_of(written + terminator)), "text/html")

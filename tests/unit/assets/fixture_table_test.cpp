@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view k_fixture_script_hash =
+constexpr std::string_view kFixtureScriptHash =
     "'sha256-dohKmGx89LDyATOnYehnaVx3LPUj5QzvWCCHMkpQ6dM='";
 
 std::set<std::string> fixture_keys() {
@@ -83,7 +83,7 @@ TEST(FixtureTable, EveryPageGetsTheScriptHashOfMainJs) {
 
   const auto table = shell::make_asset_table(descriptor);
   const std::vector<shell::CspHash> expected = {
-      {shell::CspHashKind::Script, k_fixture_script_hash}};
+      {shell::CspHashKind::Script, kFixtureScriptHash}};
   for (const char* page : {"/index.html", "/docs/index.html", "/missing.html", ""}) {
     EXPECT_EQ(table->csp_hashes_for(page), expected) << page;
   }

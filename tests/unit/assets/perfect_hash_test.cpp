@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::uint64_t k_seed = 42;
+constexpr std::uint64_t kSeed = 42;
 
 std::vector<std::string> synthetic_paths(std::size_t count) {
   std::vector<std::string> paths;
@@ -30,7 +30,7 @@ struct BuiltMap {
 };
 
 BuiltMap build(const std::vector<std::string>& paths) {
-  auto layout = asset_table::build_perfect_hash(paths, k_seed);
+  auto layout = asset_table::build_perfect_hash(paths, kSeed);
   EXPECT_TRUE(layout.ok()) << layout.error().message;
   BuiltMap built{{}, std::move(layout).value()};
   for (std::size_t index : built.layout.slot_order)
@@ -73,7 +73,7 @@ TEST(PerfectHash, EmptyMapHasNoDisplacementsAndFindsNothing) {
 
 TEST(PerfectHash, RefusesAPathGivenTwice) {
   const std::vector<std::string> paths = {"/a", "/b", "/a"};
-  const auto layout = asset_table::build_perfect_hash(paths, k_seed);
+  const auto layout = asset_table::build_perfect_hash(paths, kSeed);
   ASSERT_FALSE(layout.ok());
   EXPECT_EQ(layout.error().message, "the path /a is given twice");
 }

@@ -18,7 +18,7 @@ std::string case_name(const testing::TestParamInfo<PathCase>& info) {
   return info.param.name;
 }
 
-const std::string k_replacement = "\xEF\xBF\xBD";
+const std::string kReplacement = "\xEF\xBF\xBD";
 
 class RequestedAssetPath : public testing::TestWithParam<PathCase> {};
 
@@ -42,13 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"escaped_blank", "shell://localhost/a%20b", "a b"},
         PathCase{"only_one_leading_slash_removed", "shell://localhost/%2Fetc", "/etc"},
         PathCase{"utf8_escapes", "shell://localhost/%E5%9B%B3.svg", "\xE5\x9B\xB3.svg"},
-        PathCase{"invalid_byte", "shell://localhost/%FF.css", k_replacement + ".css"},
-        PathCase{"cut_sequence", "shell://localhost/%E5%9B.svg", k_replacement + ".svg"},
-        PathCase{"overlong_form", "shell://localhost/%C0%AF", k_replacement + k_replacement},
+        PathCase{"invalid_byte", "shell://localhost/%FF.css", kReplacement + ".css"},
+        PathCase{"cut_sequence", "shell://localhost/%E5%9B.svg", kReplacement + ".svg"},
+        PathCase{"overlong_form", "shell://localhost/%C0%AF", kReplacement + kReplacement},
         PathCase{"surrogate", "shell://localhost/%ED%A0%80",
-                 k_replacement + k_replacement + k_replacement},
+                 kReplacement + kReplacement + kReplacement},
         PathCase{"above_unicode", "shell://localhost/%F4%90%80%80",
-                 k_replacement + k_replacement + k_replacement + k_replacement},
+                 kReplacement + kReplacement + kReplacement + kReplacement},
         PathCase{"malformed_escapes_stay", "shell://localhost/%zz%4", "%zz%4"}),
     case_name);
 

@@ -9,8 +9,8 @@
 namespace {
 
 // The reference vectors use the key 00 01 ... 0f and the message 00 01 ... (length - 1).
-constexpr std::uint64_t k_k0 = 0x0706050403020100ULL;
-constexpr std::uint64_t k_k1 = 0x0f0e0d0c0b0a0908ULL;
+constexpr std::uint64_t kK0 = 0x0706050403020100ULL;
+constexpr std::uint64_t kK1 = 0x0f0e0d0c0b0a0908ULL;
 
 struct SipVector {
   const char* name;
@@ -28,7 +28,7 @@ TEST_P(SipHashVectors, MatchTheReference) {
   std::vector<std::uint8_t> message(vector.length);
   std::iota(message.begin(), message.end(), std::uint8_t{0});
   EXPECT_EQ(
-      shell::sip_hash(vector.compression_rounds, vector.finalization_rounds, k_k0, k_k1, message),
+      shell::sip_hash(vector.compression_rounds, vector.finalization_rounds, kK0, kK1, message),
       vector.expected);
 }
 

@@ -10,8 +10,8 @@ namespace {
 
 using shell::Json;
 
-constexpr std::string_view k_closing = "! You're greeted by native code!";
-const std::string k_invalid_args = "invalid args `name` for command `greet`: ";
+constexpr std::string_view kClosing = "! You're greeted by native code!";
+const std::string kInvalidArgs = "invalid args `name` for command `greet`: ";
 
 struct GreetCase {
   const char* name;
@@ -27,7 +27,7 @@ GreetCase greets(const char* name, Json body, std::string greeting) {
   return {name, "greet", std::move(body), true, std::move(greeting), std::nullopt};
 }
 GreetCase refuses(const char* name, shell::InvokeBody body, std::string reason) {
-  return {name, "greet", std::move(body), true, std::nullopt, k_invalid_args + reason};
+  return {name, "greet", std::move(body), true, std::nullopt, kInvalidArgs + reason};
 }
 GreetCase not_mine(const char* name, const char* command) {
   return {name, command, Json{{"name", "x"}}, false, std::nullopt, std::nullopt};
@@ -71,14 +71,14 @@ TEST_P(Greet, AnswersAsTheCommandTableSays) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, Greet,
     testing::Values(
-        greets("plain_name", {{"name", "Aiko"}}, "Hello, Aiko" + std::string(k_closing)),
-        greets("empty_name", {{"name", ""}}, "Hello, " + std::string(k_closing)),
+        greets("plain_name", {{"name", "Aiko"}}, "Hello, Aiko" + std::string(kClosing)),
+        greets("empty_name", {{"name", ""}}, "Hello, " + std::string(kClosing)),
         greets("escaped_quote", Json::parse(R"({"name":"say \"hi\""})"),
-               "Hello, say \"hi\"" + std::string(k_closing)),
+               "Hello, say \"hi\"" + std::string(kClosing)),
         greets("name_kept_as_sent", {{"name", " 佐藤 <b>\n"}},
-               "Hello,  佐藤 <b>\n" + std::string(k_closing)),
+               "Hello,  佐藤 <b>\n" + std::string(kClosing)),
         greets("extra_members_ignored", {{"name", "Ren"}, {"Name", 1}, {"other", {1, 2}}},
-               "Hello, Ren" + std::string(k_closing)),
+               "Hello, Ren" + std::string(kClosing)),
         refuses("integer", Json{{"name", 5}}, wrong_type("integer `5`")),
         refuses("negative_integer", Json{{"name", -12}}, wrong_type("integer `-12`")),
         refuses("null", Json{{"name", nullptr}}, wrong_type("unit value")),

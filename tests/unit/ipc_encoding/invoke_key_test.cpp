@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::string_view k_z85_alphabet =
+constexpr std::string_view kZ85Alphabet =
     "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#";
 
 TEST(InvokeKey, IsTwentyZ85CharactersAndFreshEachTime) {
@@ -16,7 +16,7 @@ TEST(InvokeKey, IsTwentyZ85CharactersAndFreshEachTime) {
   ASSERT_TRUE(first.ok()) << first.error().message;
   ASSERT_TRUE(second.ok()) << second.error().message;
   EXPECT_EQ(first.value().size(), 20u);
-  EXPECT_EQ(first.value().find_first_not_of(k_z85_alphabet), std::string::npos) << first.value();
+  EXPECT_EQ(first.value().find_first_not_of(kZ85Alphabet), std::string::npos) << first.value();
   EXPECT_NE(first.value(), second.value());
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "shell/core/services/dialog/dialog_service.h"
 #include "shell/core/services/fs/fs_service.h"
 #include "shell/core/services/opener/opener_service.h"
+#include "shell/core/text/ascii.h"
 
 namespace shell::testing {
 
@@ -64,7 +64,7 @@ std::string encode_component(std::string_view text) {
   std::string encoded;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '-' || c == '_' || c == '.' || c == '~') {
+    if (shell::is_ascii_alnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
       encoded.push_back(c);
     } else {
       encoded += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
