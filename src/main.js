@@ -482,8 +482,6 @@ function createEntryButton(className, entryPath, name, onClick) {
   return button;
 }
 
-// One collator for every sort: localeCompare with a locale and options builds a collator for each
-// comparison (10,000 names took 2.1 s that way, 28 ms this way, in the same order).
 const NAME_COLLATOR = new Intl.Collator("ja", { numeric: true, sensitivity: "base" });
 
 function renderFileList(entries) {
