@@ -1,21 +1,40 @@
 #!/usr/bin/env bash
-# Installs what the editor and its tests need on a Debian machine: Debian packages, then the npm
-# packages of the page and end-to-end tests. Safe to run again; it skips what is already there.
+# Installs on a Debian machine what building and running the editor needs; with --for-tests, also
+# what its tests need (browser engines and WebDriver, Xvfb and X tools, sanitizer runtimes and
+# clang for fuzzing, GoogleTest, Google Benchmark, test fonts, Node.js and the npm packages of the
+# page and end-to-end tests). Safe to run again; it skips what is already there.
+#
+#   scripts/setup.sh [--for-tests]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+for_tests=false
+case "${1:-}" in
+  "") ;;
+  --for-tests) for_tests=true ;;
+  *) echo "usage: scripts/setup.sh [--for-tests]" >&2; exit 2 ;;
+esac
+
+# Building and running: the compiler and build tools, the libraries the program links, and the
+# fonts that show the page's Latin and Japanese text.
 packages=(
-  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev
-  libgtest-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick webkit2gtk-driver
-  fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji
-  chromium
+  fonts-dejavu-core fonts-noto-cjk
 )
+if $for_tests; then
+  packages+=(
+    clang clang-format libclang-rt-14-dev
+    libgtest-dev googletest libbenchmark-dev
+    xvfb xauth xdotool x11-utils imagemagick webkit2gtk-driver chromium
+    desktop-file-utils
+    fonts-noto-color-emoji
+  )
+fi
 
 missing=()
 # Node.js may come with the machine from elsewhere than Debian, with its own npm: keep it.
-if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+if $for_tests && { ! command -v node >/dev/null || ! command -v npm >/dev/null; }; then
   missing+=(nodejs npm)
 fi
 for package in "${packages[@]}"; do
@@ -32,7 +51,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [ "${1:-}" = "--with-node" ] && [ -f package.json ]; then
+if $for_tests; then
   if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then
     npm ci --no-audit --no-fund
   fi
