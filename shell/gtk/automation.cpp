@@ -18,7 +18,7 @@ void delete_provider(gpointer data, GClosure*) {
 WebKitWebView* create_web_view_cb(WebKitAutomationSession*, gpointer data) {
   WebKitWebView* view = nullptr;
   run_without_throwing("an automation session's new view",
-              [&] { view = (*static_cast<AutomationViewProvider*>(data))(); });
+                       [&] { view = (*static_cast<AutomationViewProvider*>(data))(); });
   return view;
 }
 

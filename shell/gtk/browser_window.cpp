@@ -224,7 +224,7 @@ gboolean BrowserWindow::delete_event_cb(GtkWidget*, GdkEvent*, gpointer self) {
   // If the host fails to decide, keep the window: closing could lose the writer's text.
   bool hold = true;
   run_without_throwing("a close request",
-              [&] { hold = window->m_host.on_close_requested(window->m_label); });
+                       [&] { hold = window->m_host.on_close_requested(window->m_label); });
   return hold ? TRUE : FALSE;
 }
 

@@ -11,7 +11,8 @@ namespace shell::gtk {
 namespace {
 
 gboolean run_task_cb(gpointer data) {
-  run_without_throwing("a task posted to the main loop", *static_cast<std::function<void()>*>(data));
+  run_without_throwing("a task posted to the main loop",
+                       *static_cast<std::function<void()>*>(data));
   return G_SOURCE_REMOVE;
 }
 

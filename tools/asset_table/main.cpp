@@ -28,7 +28,7 @@ constexpr std::string_view kScriptPath = "/main.js";
 
 shell::Result<std::map<std::string, std::string>> parse_options(int argc, char** argv) {
   static constexpr std::string_view kNames[] = {"--root", "--header", "--source", "--include",
-                                                 "--function"};
+                                                "--function"};
   std::map<std::string, std::string> options;
   for (int i = 1; i < argc; i += 2) {
     const std::string_view name = argv[i];

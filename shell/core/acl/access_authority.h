@@ -28,9 +28,10 @@ class AccessAuthority {
 
   // The grants of `key` that match the calling window, web view and page, or nothing when the key
   // is denied, unknown or none of its grants matches.
-  std::optional<std::vector<const CommandGrant*>> resolve_access(
-      std::string_view key, std::string_view window_label, std::string_view webview_label,
-      const CallerOrigin& origin) const;
+  std::optional<std::vector<const CommandGrant*>> resolve_access(std::string_view key,
+                                                                 std::string_view window_label,
+                                                                 std::string_view webview_label,
+                                                                 const CallerOrigin& origin) const;
 
   bool app_commands_checked() const { return m_resolved.app_commands_checked; }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/core/values/call_body.h"
 #include "shell/core/result.h"
+#include "shell/core/values/call_body.h"
 
 // Typed reads of a call's JSON arguments. Every failure is the full page-facing text
 // "invalid args `{key}` for command `{command}`: {reason}".

@@ -82,8 +82,7 @@ TEST(FixtureTable, EveryPageGetsTheScriptHashOfMainJs) {
   EXPECT_TRUE(descriptor.page_csp_hashes.entries.empty());
 
   const auto table = shell::make_asset_table(descriptor);
-  const std::vector<shell::CspHash> expected = {
-      {shell::CspHashKind::Script, kFixtureScriptHash}};
+  const std::vector<shell::CspHash> expected = {{shell::CspHashKind::Script, kFixtureScriptHash}};
   for (const char* page : {"/index.html", "/docs/index.html", "/missing.html", ""}) {
     EXPECT_EQ(table->csp_hashes_for(page), expected) << page;
   }

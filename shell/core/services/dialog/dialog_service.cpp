@@ -1,10 +1,10 @@
 #include "shell/core/services/dialog/dialog_service.h"
 
-#include "shell/core/text/ascii.h"
 #include "shell/core/ipc/call_arguments.h"
 #include "shell/core/page_scripts/embedded_scripts.h"
 #include "shell/core/services/dialog/save_dialog_preparation.h"
 #include "shell/core/services/service_host.h"
+#include "shell/core/text/ascii.h"
 
 namespace shell {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "shell/core/text/ascii.h"
 #include "shell/core/ipc/call_arguments.h"
 #include "shell/core/services/event/event_hub.h"
 #include "shell/core/services/service_host.h"
+#include "shell/core/text/ascii.h"
 
 namespace shell {
 

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <string>
 
-#include "shell/core/text/concat.h"
 #include "shell/core/services/fs/os_error.h"
 #include "shell/core/services/fs/unique_fd.h"
+#include "shell/core/text/concat.h"
 
 namespace shell {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/core/values/bytes.h"
 #include "shell/core/result.h"
+#include "shell/core/values/bytes.h"
 
 namespace shell {
 

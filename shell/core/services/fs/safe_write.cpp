@@ -9,9 +9,9 @@
 #include <optional>
 #include <random>
 
-#include "shell/core/text/concat.h"
 #include "shell/core/services/fs/os_error.h"
 #include "shell/core/services/fs/unique_fd.h"
+#include "shell/core/text/concat.h"
 
 namespace shell {
 
