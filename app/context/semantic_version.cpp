@@ -9,7 +9,8 @@ namespace app {
 namespace {
 
 shell::Error version_error(std::string_view text, std::string_view reason) {
-  return shell::Error{"invalid version \"" + std::string(text) + "\": " + std::string(reason)};
+  return shell::Error{shell::ErrorKind::Setting,
+                      "invalid version \"" + std::string(text) + "\": " + std::string(reason)};
 }
 
 bool is_digit(char c) {

@@ -35,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto pattern = shell::GlobPattern::compile(pattern_text);
   if (!pattern) {
-    FUZZ_CHECK(pattern.error().message.starts_with("invalid glob pattern \"" +
-                                                   std::string(pattern_text) + "\": "),
+    FUZZ_CHECK(pattern.error().kind == shell::ErrorKind::Setting &&
+                   pattern.error().message.starts_with("invalid glob pattern \"" +
+                                                       std::string(pattern_text) + "\": "),
                "refusal text " + fuzz::shown(pattern.error().message));
   } else {
     FUZZ_CHECK(pattern.value().text() == pattern_text, "pattern text kept");

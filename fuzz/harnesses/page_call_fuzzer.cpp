@@ -81,7 +81,8 @@ void read_arguments(const protocol::CallEnvelope& envelope) {
   const auto expect_page_text = [&](const shell::Error& error, std::string_view key) {
     const std::string prefix =
         "invalid args `" + std::string(key) + "` for command `" + envelope.command + "`: ";
-    FUZZ_CHECK(error.message.starts_with(prefix), "argument error " + fuzz::shown(error.message));
+    FUZZ_CHECK(error.kind == shell::ErrorKind::InvalidArgs && error.message.starts_with(prefix),
+               "argument error " + fuzz::shown(error.message));
   };
   if (auto path = arguments.required_string("path"); !path) {
     expect_page_text(path.error(), "path");
@@ -154,8 +155,9 @@ void check_accepted(const shell::SchemeRequest& request, protocol::CallEnvelope 
 }
 
 void check_refused(const shell::Error& error) {
-  FUZZ_CHECK(error.message.starts_with("malformed call: "),
-             "refusal " + fuzz::shown(error.message));
+  FUZZ_CHECK(
+      error.kind == shell::ErrorKind::Malformed && error.message.starts_with("malformed call: "),
+      "refusal " + fuzz::shown(error.message));
   const auto answer = protocol::malformed_call_response(error);
   FUZZ_CHECK(answer.status == 400 && header_of(answer, protocol::kBodyKindHeader) == "error" &&
                  std::string(answer.body.begin(), answer.body.end()) == error.message,

@@ -51,7 +51,8 @@ GtkBackend::~GtkBackend() {
 Result<void> GtkBackend::init() {
   name_program_after_executable();
   if (!gtk_init_check(nullptr, nullptr)) {
-    return Error{"cannot open a display: is DISPLAY set and an X or Wayland session running?"};
+    return Error{ErrorKind::Platform,
+                 "cannot open a display: is DISPLAY set and an X or Wayland session running?"};
   }
   return {};
 }
@@ -106,10 +107,11 @@ void GtkBackend::quit(int exit_code) {
 
 Result<void> GtkBackend::create_window(const WindowCreateInfo& info, WindowHost& host) {
   if (info.spec == nullptr) {
-    return Error{"a window needs its definition"};
+    return Error{ErrorKind::InvalidArgs, "a window needs its definition"};
   }
   if (find(info.spec->label) != nullptr) {
-    return Error{"a window with the label `" + info.spec->label + "` already exists"};
+    return Error{ErrorKind::Refused,
+                 "a window with the label `" + info.spec->label + "` already exists"};
   }
   auto window = BrowserWindow::create(web_context(), info, host, std::move(m_prepared_scripts),
                                       std::move(m_prepared_view),

@@ -9,12 +9,12 @@ namespace {
 
 Result<std::string> file_uri(const std::string& path) {
   if (!g_path_is_absolute(path.c_str())) {
-    return Error{"not an absolute path: " + path};
+    return Error{ErrorKind::InvalidArgs, "not an absolute path: " + path};
   }
   g_autoptr(GError) error = nullptr;
   g_autofree char* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
   if (uri == nullptr) {
-    return Error{"cannot turn " + path + " into a URI: " + error->message};
+    return Error{ErrorKind::Platform, "cannot turn " + path + " into a URI: " + error->message};
   }
   return std::string(uri);
 }
@@ -22,7 +22,7 @@ Result<std::string> file_uri(const std::string& path) {
 Result<void> launch(const std::string& uri) {
   g_autoptr(GError) error = nullptr;
   if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
-    return Error{"cannot open " + uri + ": " + error->message};
+    return Error{ErrorKind::Platform, "cannot open " + uri + ": " + error->message};
   }
   return {};
 }

@@ -10,7 +10,7 @@ shell::Result<std::vector<std::uint8_t>> compress_brotli(std::span<const std::ui
   if (stream.empty() ||
       !BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
                              bytes.size(), bytes.data(), &stream_size, stream.data())) {
-    return shell::Error{"the Brotli encoder failed"};
+    return shell::Error{shell::ErrorKind::Io, "the Brotli encoder failed"};
   }
   stream.resize(stream_size);
   return stream;

@@ -16,11 +16,11 @@ shell::Result<std::vector<std::uint8_t>> read_bytes(const fs::path& file) {
   const std::uintmax_t size = fs::file_size(file, error);
   std::ifstream stream(file, std::ios::binary);
   if (error || !stream)
-    return shell::Error{"cannot open " + file.string()};
+    return shell::Error{shell::ErrorKind::Io, "cannot open " + file.string()};
   std::vector<std::uint8_t> bytes(size);
   stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
   if (!stream)
-    return shell::Error{"cannot read " + file.string()};
+    return shell::Error{shell::ErrorKind::Io, "cannot read " + file.string()};
   return bytes;
 }
 
@@ -29,7 +29,8 @@ shell::Result<std::vector<std::uint8_t>> read_bytes(const fs::path& file) {
 shell::Result<std::vector<FrontEndFile>> read_front_end(const fs::path& root) {
   std::error_code error;
   if (!fs::is_directory(root, error)) {
-    return shell::Error{"the front-end folder " + root.string() + " does not exist"};
+    return shell::Error{shell::ErrorKind::NotFound,
+                        "the front-end folder " + root.string() + " does not exist"};
   }
 
   std::vector<FrontEndFile> files;
@@ -41,7 +42,8 @@ shell::Result<std::vector<FrontEndFile>> read_front_end(const fs::path& root) {
       continue;
     const std::string relative = it->path().lexically_relative(root).generic_string();
     if (!g_utf8_validate(relative.data(), static_cast<gssize>(relative.size()), nullptr)) {
-      return shell::Error{"the file name " + it->path().string() + " is not UTF-8"};
+      return shell::Error{shell::ErrorKind::Refused,
+                          "the file name " + it->path().string() + " is not UTF-8"};
     }
     auto bytes = read_bytes(it->path());
     if (!bytes)
@@ -49,11 +51,12 @@ shell::Result<std::vector<FrontEndFile>> read_front_end(const fs::path& root) {
     files.push_back(FrontEndFile{"/" + relative, std::move(bytes).value()});
   }
   if (error) {
-    return shell::Error{"cannot list the front-end folder " + root.string() + ": " +
-                        error.message()};
+    return shell::Error{shell::ErrorKind::Io, "cannot list the front-end folder " + root.string() +
+                                                  ": " + error.message()};
   }
   if (files.empty()) {
-    return shell::Error{"the front-end folder " + root.string() + " holds no file"};
+    return shell::Error{shell::ErrorKind::NotFound,
+                        "the front-end folder " + root.string() + " holds no file"};
   }
 
   std::ranges::sort(files, {}, &FrontEndFile::key);

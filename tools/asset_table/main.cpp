@@ -33,13 +33,14 @@ shell::Result<std::map<std::string, std::string>> parse_options(int argc, char**
   for (int i = 1; i < argc; i += 2) {
     const std::string_view name = argv[i];
     if (std::ranges::find(kNames, name) == std::end(kNames) || i + 1 >= argc) {
-      return shell::Error{"unknown option or missing value: " + std::string(name)};
+      return shell::Error{shell::ErrorKind::InvalidArgs,
+                          "unknown option or missing value: " + std::string(name)};
     }
     options[std::string(name)] = argv[i + 1];
   }
   for (std::string_view name : kNames) {
     if (!options.contains(std::string(name))) {
-      return shell::Error{"missing option " + std::string(name)};
+      return shell::Error{shell::ErrorKind::InvalidArgs, "missing option " + std::string(name)};
     }
   }
   return options;
@@ -60,12 +61,13 @@ shell::Result<asset_table::TableContents> build_contents(const std::filesystem::
     }
     auto stream = asset_table::compress_brotli(file.bytes);
     if (!stream)
-      return shell::Error{file.key + ": " + stream.error().message};
+      return shell::Error{stream.error().kind, file.key + ": " + stream.error().message};
     contents.files.push_back({file.key, std::move(stream).value()});
     keys.push_back(file.key);
   }
   if (contents.shared_script_hashes.empty()) {
-    return shell::Error{"the front-end folder " + root.string() + " has no main.js"};
+    return shell::Error{shell::ErrorKind::NotFound,
+                        "the front-end folder " + root.string() + " has no main.js"};
   }
 
   auto layout = asset_table::build_perfect_hash(keys, kFilesSeed);
@@ -83,7 +85,7 @@ shell::Result<void> write_file(const std::filesystem::path& file, const std::str
   out << text;
   out.close();
   if (!out)
-    return shell::Error{"cannot write " + file.string()};
+    return shell::Error{shell::ErrorKind::Io, "cannot write " + file.string()};
   return {};
 }
 

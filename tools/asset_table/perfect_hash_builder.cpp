@@ -85,7 +85,7 @@ shell::Result<PerfectHashLayout> build_perfect_hash(std::span<const std::string>
   std::vector<std::string> sorted(paths.begin(), paths.end());
   std::ranges::sort(sorted);
   if (const auto twin = std::ranges::adjacent_find(sorted); twin != sorted.end()) {
-    return shell::Error{"the path " + *twin + " is given twice"};
+    return shell::Error{shell::ErrorKind::InvalidArgs, "the path " + *twin + " is given twice"};
   }
 
   std::uint64_t state = seed;
@@ -96,7 +96,8 @@ shell::Result<PerfectHashLayout> build_perfect_hash(std::span<const std::string>
     if (auto layout = try_key(next_key(state), paths))
       return std::move(*layout);
   }
-  return shell::Error{"no perfect hash found for " + std::to_string(paths.size()) + " paths"};
+  return shell::Error{shell::ErrorKind::Refused,
+                      "no perfect hash found for " + std::to_string(paths.size()) + " paths"};
 }
 
 }  // namespace asset_table

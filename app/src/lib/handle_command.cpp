@@ -21,15 +21,17 @@ shell::Result<std::string> extract_name(const shell::InvokeBody& body) {
   const auto* json = std::get_if<shell::Json>(&body);
   if (json == nullptr) {
     return shell::Error{
+        shell::ErrorKind::InvalidArgs,
         "command greet expected a value for key name but the IPC call used a bytes payload"};
   }
   const auto member = json->is_object() ? json->find(kNameKey) : json->end();
   if (!json->is_object() || member == json->end()) {
-    return shell::Error{"command greet missing required key name"};
+    return shell::Error{shell::ErrorKind::InvalidArgs, "command greet missing required key name"};
   }
   if (!member->is_string()) {
-    return shell::Error{"invalid type: " + shell::describe_json_value(*member) +
-                        ", expected a borrowed string"};
+    return shell::Error{
+        shell::ErrorKind::InvalidArgs,
+        "invalid type: " + shell::describe_json_value(*member) + ", expected a borrowed string"};
   }
   return member->get<std::string>();
 }

@@ -42,7 +42,8 @@ void* startup_trampoline(void* argument) {
 }
 
 shell::Error creation_failure(int code) {
-  return shell::Error{"unable to create thread with 8MiB stack: " + shell::os_error_text(code)};
+  return shell::Error{shell::ErrorKind::Io,
+                      "unable to create thread with 8MiB stack: " + shell::os_error_text(code)};
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ namespace shell {
 namespace {
 
 Error pattern_error(std::string_view text, std::string_view reason) {
-  return Error{"invalid glob pattern \"" + std::string(text) + "\": " + std::string(reason)};
+  return Error{ErrorKind::Setting,
+               "invalid glob pattern \"" + std::string(text) + "\": " + std::string(reason)};
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ Result<PathGlob> PathGlob::compile(std::string_view text) {
     } else if (text[i] == '[') {
       const auto end = set_end(text, i);
       if (end == std::string_view::npos) {
-        return Error{"invalid path pattern \"" + std::string(text) +
-                     "\": character set is not closed"};
+        return Error{ErrorKind::Setting, "invalid path pattern \"" + std::string(text) +
+                                             "\": character set is not closed"};
       }
       i = end + 1;
     } else {
@@ -75,8 +75,8 @@ Result<PathGlob> PathGlob::compile(std::string_view text) {
     }
     auto pattern = GlobPattern::compile(piece);
     if (!pattern) {
-      return Error{"invalid path pattern \"" + std::string(text) +
-                   "\": " + pattern.error().message};
+      return Error{ErrorKind::Setting, "invalid path pattern \"" + std::string(text) +
+                                           "\": " + pattern.error().message};
     }
     components.emplace_back(std::move(pattern).value());
   }

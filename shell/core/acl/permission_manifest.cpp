@@ -23,7 +23,8 @@ Result<void> expand_bare(const ManifestMap& manifests, std::string_view key,
   const std::string full = std::string(key) + ":" + std::string(identifier);
   if (identifier == kDefaultGroupName) {
     if (!manifest.default_group) {
-      return Error{"permission " + full + " not found: the manifest has no default group"};
+      return Error{ErrorKind::Setting,
+                   "permission " + full + " not found: the manifest has no default group"};
     }
     return expand_group(manifests, key, *manifest.default_group, stack, out);
   }
@@ -34,7 +35,7 @@ Result<void> expand_bare(const ManifestMap& manifests, std::string_view key,
   if (const auto group = manifest.groups.find(identifier); group != manifest.groups.end()) {
     return expand_group(manifests, key, group->second, stack, out);
   }
-  return Error{"permission " + full + " not found"};
+  return Error{ErrorKind::Setting, "permission " + full + " not found"};
 }
 
 Result<void> expand_group(const ManifestMap& manifests, std::string_view key,
@@ -42,8 +43,8 @@ Result<void> expand_group(const ManifestMap& manifests, std::string_view key,
                           std::vector<ReachedRule>& out) {
   const auto entry = std::make_pair(key, &group);
   if (std::find(stack.begin(), stack.end(), entry) != stack.end()) {
-    return Error{"permission group " + std::string(key) + ":" + group.identifier +
-                 " contains itself"};
+    return Error{ErrorKind::Setting, "permission group " + std::string(key) + ":" +
+                                         group.identifier + " contains itself"};
   }
   stack.push_back(entry);
   const auto manifest = manifests.find(key);
@@ -63,14 +64,15 @@ Result<void> expand_full(const ManifestMap& manifests, std::string_view full_ide
                          ExpansionStack& stack, std::vector<ReachedRule>& out) {
   const auto colon = full_identifier.rfind(':');
   if (colon == std::string_view::npos) {
-    return Error{"permission " + std::string(full_identifier) +
-                 " is not a full identifier (manifest key, a colon and an identifier)"};
+    return Error{ErrorKind::Setting,
+                 "permission " + std::string(full_identifier) +
+                     " is not a full identifier (manifest key, a colon and an identifier)"};
   }
   const auto key = full_identifier.substr(0, colon);
   const auto manifest = manifests.find(key);
   if (manifest == manifests.end()) {
-    return Error{"permission " + std::string(full_identifier) + " names no manifest \"" +
-                 std::string(key) + "\""};
+    return Error{ErrorKind::Setting, "permission " + std::string(full_identifier) +
+                                         " names no manifest \"" + std::string(key) + "\""};
   }
   // Reached rules refer to the map's own key text, which lives as long as the map.
   return expand_bare(manifests, manifest->first, manifest->second,

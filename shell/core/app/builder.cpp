@@ -23,7 +23,8 @@ Builder::Builder(BridgeSettings bridge)
 
 Result<void> Builder::register_service(std::unique_ptr<Service> service) {
   if (is_reserved_service_name(service->name())) {
-    return Error{"the service name " + service->name() + " is reserved for the shell"};
+    return Error{ErrorKind::Setting,
+                 "the service name " + service->name() + " is reserved for the shell"};
   }
   m_services.add(std::move(service));
   return {};
@@ -78,8 +79,8 @@ Result<std::unique_ptr<Shell>> Builder::build(AppContext context,
   }
   for (Service* service : program_services) {
     if (auto set_up = service->setup(*shell); !set_up) {
-      return Error{"the service " + service->name() +
-                   " could not be set up: " + set_up.error().message};
+      return Error{ErrorKind::Setting, "the service " + service->name() +
+                                           " could not be set up: " + set_up.error().message};
     }
   }
   return shell;

@@ -42,7 +42,8 @@ CallArguments::CallArguments(const Json& object, std::string_view command)
 
 Result<const Json*> CallArguments::member(std::string_view key) const {
   if (m_object == nullptr) {
-    return Error{invalid_args_text(key, m_command,
+    return Error{ErrorKind::InvalidArgs,
+                 invalid_args_text(key, m_command,
                                    concat("command ", m_command, " expected a value for key ", key,
                                           " but the IPC call used a bytes payload"))};
   }
@@ -57,15 +58,17 @@ Result<const Json*> CallArguments::member(std::string_view key) const {
 }
 
 Error CallArguments::missing(std::string_view key) const {
-  return Error{invalid_args_text(key, m_command,
+  return Error{ErrorKind::InvalidArgs,
+               invalid_args_text(key, m_command,
                                  concat("command ", m_command, " missing required key ", key))};
 }
 
 Error CallArguments::wrong_type(std::string_view key, const Json& value,
                                 std::string_view expected) const {
-  return Error{invalid_args_text(
-      key, m_command,
-      concat("invalid type: ", describe_json_value(value), ", expected ", expected))};
+  return Error{ErrorKind::InvalidArgs,
+               invalid_args_text(
+                   key, m_command,
+                   concat("invalid type: ", describe_json_value(value), ", expected ", expected))};
 }
 
 Result<std::optional<std::string>> CallArguments::optional_string(std::string_view key) const {

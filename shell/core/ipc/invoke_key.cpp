@@ -19,7 +19,8 @@ Result<std::string> make_invoke_key() {
     if (got < 0) {
       if (errno == EINTR)
         continue;
-      return Error{std::string("cannot read the system's random source: ") + std::strerror(errno)};
+      return Error{ErrorKind::Io,
+                   std::string("cannot read the system's random source: ") + std::strerror(errno)};
     }
     filled += static_cast<std::size_t>(got);
   }

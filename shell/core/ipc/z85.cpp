@@ -13,7 +13,8 @@ static_assert(kAlphabet.size() == 85);
 
 Result<std::string> z85_encode(std::span<const std::uint8_t> bytes) {
   if (bytes.size() % 4 != 0) {
-    return Error{"Z85 needs a multiple of 4 bytes, got " + std::to_string(bytes.size())};
+    return Error{ErrorKind::InvalidArgs,
+                 "Z85 needs a multiple of 4 bytes, got " + std::to_string(bytes.size())};
   }
   std::string text;
   text.reserve(bytes.size() / 4 * 5);

@@ -45,7 +45,8 @@ TEST_F(RunWithDeathTest, AFatalErrorWhileTheContextIsBuiltReportsItAndExitsWith1
 TEST_F(RunWithDeathTest, ABackendThatCannotConnectExitsWith101NamingTheCause) {
   const auto no_display = [] {
     auto backend = std::make_unique<FakeBackend>();
-    backend->init_result = shell::Error{"cannot open a display: is DISPLAY set?"};
+    backend->init_result =
+        shell::Error{shell::ErrorKind::Platform, "cannot open a display: is DISPLAY set?"};
     return backend;
   };
   EXPECT_EXIT(run_with(program_with(no_display, m_home)), ::testing::ExitedWithCode(101),
@@ -56,7 +57,8 @@ TEST(RunWith, AWindowThatCannotBeCreatedEndsTheRunWith101) {
   shell::testing::TemporaryFolder home;
   const auto failing_window = [] {
     auto backend = std::make_unique<FakeBackend>();
-    backend->create_window_failure = shell::Error{"the web view cannot be created"};
+    backend->create_window_failure =
+        shell::Error{shell::ErrorKind::Platform, "the web view cannot be created"};
     return backend;
   };
   ::testing::internal::CaptureStderr();

@@ -34,6 +34,7 @@ TEST_P(MalformedCall, IsAnErrorNotAGuess) {
   auto parsed = parse_call_request(GetParam().request);
   ASSERT_FALSE(parsed);
   EXPECT_EQ(parsed.error().message, GetParam().error);
+  EXPECT_EQ(parsed.error().kind, ErrorKind::Malformed);
 }
 
 const std::string kRoute = "shell://localhost/__ipc__/";

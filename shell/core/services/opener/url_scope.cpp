@@ -11,8 +11,8 @@ Result<void> compile_values(const std::vector<nlohmann::json>& values,
   for (const auto& value : values) {
     const auto url = value.is_object() ? value.find("url") : value.end();
     if (!value.is_object() || url == value.end() || !url->is_string()) {
-      return Error{"invalid opener scope value " + value.dump() +
-                   ": expected an object with a \"url\" text"};
+      return Error{ErrorKind::Setting, "invalid opener scope value " + value.dump() +
+                                           ": expected an object with a \"url\" text"};
     }
     auto pattern = GlobPattern::compile(url->get<std::string>());
     if (!pattern) {
