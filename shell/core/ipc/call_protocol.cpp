@@ -63,10 +63,10 @@ Result<Json> parse_json_arguments(const Bytes& body) {
   NestingCheck nesting;
   const bool well_formed = Json::sax_parse(body.begin(), body.end(), &nesting);
   if (nesting.too_deep()) {
-    return Error{"malformed call: the arguments are nested too deeply"};
+    return Error{ErrorKind::Malformed, "malformed call: the arguments are nested too deeply"};
   }
   if (!well_formed) {
-    return Error{"malformed call: the arguments are not valid JSON"};
+    return Error{ErrorKind::Malformed, "malformed call: the arguments are not valid JSON"};
   }
   return Json::parse(body.begin(), body.end());
 }
@@ -107,12 +107,13 @@ Result<CallEnvelope> parse_call_request(const SchemeRequest& request) {
 
 Result<CallEnvelope> parse_call_request(const SchemeRequest& request, Bytes body) {
   if (!is_call_request(request)) {
-    return Error{"malformed call: not a POST on the call route"};
+    return Error{ErrorKind::Malformed, "malformed call: not a POST on the call route"};
   }
   const auto parts = split_url(request.uri);
   auto command = percent_decode(parts->path.substr(kCallRoute.size()));
   if (!command || command->empty()) {
-    return Error{"malformed call: the command name is missing or not valid UTF-8"};
+    return Error{ErrorKind::Malformed,
+                 "malformed call: the command name is missing or not valid UTF-8"};
   }
 
   CallEnvelope envelope;
@@ -127,8 +128,9 @@ Result<CallEnvelope> parse_call_request(const SchemeRequest& request, Bytes body
     }
     envelope.body = std::move(arguments).value();
   } else {
-    return Error{"malformed call: the arguments must be application/json or " +
-                 std::string(kBytesType)};
+    return Error{
+        ErrorKind::Malformed,
+        "malformed call: the arguments must be application/json or " + std::string(kBytesType)};
   }
   envelope.headers = request.headers;
   envelope.callback = std::string(header(request, kCallbackHeader));
@@ -139,9 +141,7 @@ Result<CallEnvelope> parse_call_request(const SchemeRequest& request, Bytes body
 
 CommandCall to_command_call(CallEnvelope envelope, CallResolver resolver) {
   return CommandCall{std::move(envelope.command), std::move(envelope.body),
-                     std::move(envelope.headers), std::move(envelope.callback),
-                     std::move(envelope.error),   std::move(envelope.invoke_key),
-                     std::move(resolver)};
+                     std::move(envelope.headers), std::move(resolver)};
 }
 
 SchemeResponse serialize_outcome(CallResolver::Outcome outcome) {

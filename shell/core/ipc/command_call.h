@@ -34,9 +34,6 @@ struct CommandCall {
   std::string command;  // a CommandKey ("plugin:fs|read_dir") or a name of the program's own
   InvokeBody body;
   std::map<std::string, std::string> headers;  // lower-case names
-  std::string callback;                        // resolve callback id
-  std::string error;                           // reject callback id
-  std::string invoke_key;
   CallResolver resolver;
 };
 

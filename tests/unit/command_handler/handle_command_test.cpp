@@ -48,8 +48,7 @@ TEST_P(Greet, AnswersAsTheCommandTableSays) {
     outcome = std::move(settled);
   });
 
-  const bool handled =
-      app::handle_command(shell::CommandCall{c.command, c.body, {}, "cb", "err", "key", resolver});
+  const bool handled = app::handle_command(shell::CommandCall{c.command, c.body, {}, resolver});
 
   EXPECT_EQ(handled, c.handled);
   if (!c.handled) {
