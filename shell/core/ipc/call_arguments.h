@@ -26,6 +26,9 @@ class CallArguments {
   CallArguments(const InvokeBody& body, std::string_view command);
   CallArguments(const Json& object, std::string_view command);
 
+  // The command the arguments are for, as argument errors name it.
+  const std::string& command() const { return m_command; }
+
   Result<std::string> required_string(std::string_view key) const;
   Result<std::optional<std::string>> optional_string(std::string_view key) const;
   Result<bool> optional_bool(std::string_view key, bool fallback) const;

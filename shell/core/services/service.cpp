@@ -1,12 +1,21 @@
 #include "shell/core/services/service.h"
 
-#include <algorithm>
-
 namespace shell {
 
+Result<void> Service::setup(ServiceHost& host) {
+  if (!m_commands) {
+    return m_commands.error();
+  }
+  m_host = &host;
+  return initialize();
+}
+
 const ServiceCommand* Service::find_command(std::string_view command) const {
-  const auto it = std::ranges::find(m_commands, command, &ServiceCommand::name);
-  return it == m_commands.end() ? nullptr : &*it;
+  return m_commands ? m_commands.value().find(command) : nullptr;
+}
+
+void Service::define_commands(std::vector<ServiceCommand> table) {
+  m_commands = ServiceCommandTable::build(m_name, std::move(table));
 }
 
 }  // namespace shell

@@ -24,6 +24,16 @@ class NamedService final : public Service {
   std::vector<std::string>& m_setups;
 };
 
+// A service whose command table names one command twice.
+class TwiceNamingService final : public Service {
+ public:
+  TwiceNamingService() : Service("notes") {
+    define_commands({{"read", RunOn::MainThread, [](CommandRequest&) {}},
+                     {"write", RunOn::WorkerPool, [](CommandRequest&) {}},
+                     {"read", RunOn::WorkerPool, [](CommandRequest&) {}}});
+  }
+};
+
 AppContext minimal_context() {
   AppConfiguration configuration;
   configuration.windows.push_back(WindowSpec{});
@@ -63,6 +73,19 @@ TEST(Builder, TheShellsOwnServiceNamesAreReserved) {
   EXPECT_EQ(refused.error().message, "the service name event is reserved for the shell");
 }
 
+TEST(Builder, AServiceThatNamesACommandTwiceFailsTheBuild) {
+  auto builder = Builder::create().value();
+  ASSERT_TRUE(builder.register_service(std::make_unique<TwiceNamingService>()));
+  TemporaryFolder home;
+  builder.set_settings(ShellSettings{BaseFolders{home.path().string(), {}, {}, {}}, 1});
+  auto shell = std::move(builder).build(minimal_context(), std::make_unique<FakeBackend>());
+  ASSERT_FALSE(shell);
+  EXPECT_EQ(shell.error().message,
+            "the service notes could not be set up: the service notes defines the command read "
+            "twice");
+  EXPECT_EQ(shell.error().kind, ErrorKind::Setting);
+}
+
 TEST(Builder, EachRunDrawsItsOwnInvokeKey) {
   const auto first = Builder::create().value().invoke_key();
   const auto second = Builder::create().value().invoke_key();
@@ -72,7 +95,7 @@ TEST(Builder, EachRunDrawsItsOwnInvokeKey) {
 
 TEST(Builder, ABackendThatCannotConnectFailsTheBuild) {
   auto backend = std::make_unique<FakeBackend>();
-  backend->init_result = Error{"cannot open a display"};
+  backend->init_result = Error{ErrorKind::Platform, "cannot open a display"};
   auto shell = Builder::create().value().build(minimal_context(), std::move(backend));
   ASSERT_FALSE(shell);
   EXPECT_EQ(shell.error().message, "cannot open a display");
@@ -99,7 +122,7 @@ TEST(ShellSetUp, AWindowThatCannotBeCreatedEndsTheLoopWith101) {
   TemporaryFolder home;
   builder.set_settings(ShellSettings{BaseFolders{home.path().string(), {}, {}, {}}, 1});
   auto backend = std::make_unique<FakeBackend>();
-  backend->create_window_failure = Error{"no web view"};
+  backend->create_window_failure = Error{ErrorKind::Platform, "no web view"};
   auto shell = std::move(builder).build(minimal_context(), std::move(backend)).value();
   ::testing::internal::CaptureStderr();
   const int exit_code = shell->run();

@@ -6,20 +6,32 @@
 
 namespace shell {
 
+// The id the data was queued under.
+struct ChannelService::FetchArguments {
+  std::uint64_t id;
+
+  static Result<FetchArguments> read(const CallArguments& arguments) {
+    auto id = arguments.required_unsigned("id");
+    if (!id) {
+      return id.error();
+    }
+    return FetchArguments{id.value()};
+  }
+};
+
 ChannelService::ChannelService() : Service("__shell_channel__") {
   define_commands({
-      {"fetch", RunOn::MainThread, [this](CommandRequest& r) { fetch(r); }},
+      typed_command<FetchArguments>(
+          "fetch", RunOn::MainThread,
+          [this](CommandRequest& r, const FetchArguments& a) { fetch(r, a); }),
   });
 }
 
-void ChannelService::fetch(CommandRequest& request) {
-  auto id = CallArguments(request.body, request.command).required_unsigned("id");
-  if (!id) {
-    return request.resolver.reject(id.error().message);
-  }
-  auto data = host().channel_queue().take(id.value());
+void ChannelService::fetch(CommandRequest& request, const FetchArguments& arguments) {
+  auto data = host().channel_queue().take(arguments.id);
   if (!data) {
-    return request.resolver.reject("no data in the channel under id " + std::to_string(id.value()));
+    return request.resolver.reject("no data in the channel under id " +
+                                   std::to_string(arguments.id));
   }
   request.resolver.resolve(std::move(*data));
 }

@@ -11,7 +11,9 @@ class ChannelService final : public Service {
   ChannelService();
 
  private:
-  void fetch(CommandRequest& request);
+  struct FetchArguments;
+
+  void fetch(CommandRequest& request, const FetchArguments& arguments);
 };
 
 }  // namespace shell

@@ -52,9 +52,11 @@ Result<MessageButtons> message_buttons(const std::optional<std::string>& text,
   if (*text == "YesNoCancel") {
     return MessageButtons::YesNoCancel;
   }
-  return Error{invalid_args_text(
-      "buttons", command,
-      "unknown variant `" + *text + "`, expected one of `Ok`, `OkCancel`, `YesNo`, `YesNoCancel`")};
+  return Error{
+      ErrorKind::InvalidArgs,
+      invalid_args_text("buttons", command,
+                        "unknown variant `" + *text +
+                            "`, expected one of `Ok`, `OkCancel`, `YesNo`, `YesNoCancel`")};
 }
 
 MessageKind message_kind(const std::optional<std::string>& text) {
@@ -74,40 +76,115 @@ struct ChooserOptions {
   std::optional<std::string> title;
   std::optional<std::string> default_path;
   std::vector<FileFilter> filters;
-};
 
-Result<ChooserOptions> chooser_options(const CommandRequest& request) {
-  auto object = CallArguments(request.body, request.command).optional_object("options");
-  if (!object) {
-    return object.error();
+  static Result<ChooserOptions> read(const CallArguments& arguments) {
+    auto object = arguments.optional_object("options");
+    if (!object) {
+      return object.error();
+    }
+    ChooserOptions options{std::move(object).value(), {}, {}, {}};
+    const CallArguments members(options.object, arguments.command());
+    auto title = members.optional_string("title");
+    if (!title) {
+      return title.error();
+    }
+    auto default_path = members.optional_string("defaultPath");
+    if (!default_path) {
+      return default_path.error();
+    }
+    auto filters = file_filters(options.object, arguments.command());
+    if (!filters) {
+      return filters.error();
+    }
+    options.title = std::move(title).value();
+    options.default_path = std::move(default_path).value();
+    options.filters = std::move(filters).value();
+    return options;
   }
-  ChooserOptions options{std::move(object).value(), {}, {}, {}};
-  const CallArguments members(options.object, request.command);
-  auto title = members.optional_string("title");
-  if (!title) {
-    return title.error();
-  }
-  auto default_path = members.optional_string("defaultPath");
-  if (!default_path) {
-    return default_path.error();
-  }
-  auto filters = file_filters(options.object, request.command);
-  if (!filters) {
-    return filters.error();
-  }
-  options.title = std::move(title).value();
-  options.default_path = std::move(default_path).value();
-  options.filters = std::move(filters).value();
-  return options;
-}
+};
 
 }  // namespace
 
+struct DialogService::OpenArguments {
+  ChooserOptions options;
+  bool directory;
+  bool multiple;
+  bool recursive;
+
+  static Result<OpenArguments> read(const CallArguments& arguments) {
+    auto options = ChooserOptions::read(arguments);
+    if (!options) {
+      return options.error();
+    }
+    const CallArguments members(options.value().object, arguments.command());
+    auto directory = members.optional_bool("directory", false);
+    auto multiple = members.optional_bool("multiple", false);
+    auto recursive = members.optional_bool("recursive", false);
+    for (const auto* flag : {&directory, &multiple, &recursive}) {
+      if (!*flag) {
+        return flag->error();
+      }
+    }
+    return OpenArguments{std::move(options).value(), directory.value(), multiple.value(),
+                         recursive.value()};
+  }
+};
+
+struct DialogService::SaveArguments {
+  ChooserOptions options;
+
+  static Result<SaveArguments> read(const CallArguments& arguments) {
+    auto options = ChooserOptions::read(arguments);
+    if (!options) {
+      return options.error();
+    }
+    return SaveArguments{std::move(options).value()};
+  }
+};
+
+struct DialogService::MessageArguments {
+  std::string text;
+  std::optional<std::string> title;
+  MessageKind kind;
+  MessageButtons buttons;
+
+  static Result<MessageArguments> read(const CallArguments& arguments) {
+    auto text = arguments.required_string("message");
+    if (!text) {
+      return text.error();
+    }
+    auto title = arguments.optional_string("title");
+    if (!title) {
+      return title.error();
+    }
+    auto kind = arguments.optional_string("kind");
+    if (!kind) {
+      return kind.error();
+    }
+    auto button_text = arguments.optional_string("buttons");
+    if (!button_text) {
+      return button_text.error();
+    }
+    auto buttons = message_buttons(button_text.value(), arguments.command());
+    if (!buttons) {
+      return buttons.error();
+    }
+    return MessageArguments{std::move(text).value(), std::move(title).value(),
+                            message_kind(kind.value()), buttons.value()};
+  }
+};
+
 DialogService::DialogService() : Service("dialog") {
   define_commands({
-      {"open", RunOn::MainThread, [this](CommandRequest& r) { open(r); }},
-      {"save", RunOn::MainThread, [this](CommandRequest& r) { save(r); }},
-      {"message", RunOn::MainThread, [this](CommandRequest& r) { message(r); }},
+      typed_command<OpenArguments>(
+          "open", RunOn::MainThread,
+          [this](CommandRequest& r, const OpenArguments& a) { open(r, a); }),
+      typed_command<SaveArguments>(
+          "save", RunOn::MainThread,
+          [this](CommandRequest& r, const SaveArguments& a) { save(r, a); }),
+      typed_command<MessageArguments>(
+          "message", RunOn::MainThread,
+          [this](CommandRequest& r, const MessageArguments& a) { message(r, a); }),
   });
 }
 
@@ -115,37 +192,24 @@ std::vector<std::string_view> DialogService::page_scripts() const {
   return {embedded_scripts::kDialogStartup};
 }
 
-void DialogService::open(CommandRequest& request) {
-  auto options = chooser_options(request);
-  if (!options) {
-    return request.resolver.reject(options.error().message);
-  }
-  const CallArguments members(options.value().object, request.command);
-  auto directory = members.optional_bool("directory", false);
-  auto multiple = members.optional_bool("multiple", false);
-  auto recursive = members.optional_bool("recursive", false);
-  for (const auto* flag : {&directory, &multiple, &recursive}) {
-    if (!*flag) {
-      return request.resolver.reject(flag->error().message);
-    }
-  }
-
+void DialogService::open(CommandRequest& request, const OpenArguments& arguments) {
+  const ChooserOptions& options = arguments.options;
   OpenDialogRequest dialog;
-  dialog.directory = directory.value();
-  dialog.multiple = multiple.value();
-  dialog.title = options.value().title;
-  dialog.filters = std::move(options.value().filters);
-  if (options.value().default_path) {
+  dialog.directory = arguments.directory;
+  dialog.multiple = arguments.multiple;
+  dialog.title = options.title;
+  dialog.filters = options.filters;
+  if (options.default_path) {
     dialog.start_folder =
-        prepare_save_dialog(*options.value().default_path, is_existing_directory).start_folder;
+        prepare_save_dialog(*options.default_path, is_existing_directory).start_folder;
   }
 
   const DirectoryReach reach =
-      recursive.value() ? DirectoryReach::Everything : DirectoryReach::DirectEntries;
+      arguments.recursive ? DirectoryReach::Everything : DirectoryReach::DirectEntries;
   host().backend().dialogs().show_open(
       request.window_label, std::move(dialog),
-      [this, resolver = request.resolver, is_directory = directory.value(),
-       is_multiple = multiple.value(), reach](std::optional<std::vector<std::string>> picked) {
+      [this, resolver = request.resolver, is_directory = arguments.directory,
+       is_multiple = arguments.multiple, reach](std::optional<std::vector<std::string>> picked) {
         if (!picked || picked->empty()) {
           return resolver.resolve(Json());
         }
@@ -161,15 +225,11 @@ void DialogService::open(CommandRequest& request) {
       });
 }
 
-void DialogService::save(CommandRequest& request) {
-  auto options = chooser_options(request);
-  if (!options) {
-    return request.resolver.reject(options.error().message);
-  }
+void DialogService::save(CommandRequest& request, const SaveArguments& arguments) {
+  const ChooserOptions& options = arguments.options;
   const SaveDialogStart start =
-      prepare_save_dialog(options.value().default_path.value_or(""), is_existing_directory);
-  SaveDialogRequest dialog{options.value().title, start.start_folder, start.file_name,
-                           std::move(options.value().filters)};
+      prepare_save_dialog(options.default_path.value_or(""), is_existing_directory);
+  SaveDialogRequest dialog{options.title, start.start_folder, start.file_name, options.filters};
   host().backend().dialogs().show_save(
       request.window_label, std::move(dialog),
       [this, resolver = request.resolver](std::optional<std::string> picked) {
@@ -183,31 +243,9 @@ void DialogService::save(CommandRequest& request) {
       });
 }
 
-void DialogService::message(CommandRequest& request) {
-  const CallArguments arguments(request.body, request.command);
-  auto text = arguments.required_string("message");
-  if (!text) {
-    return request.resolver.reject(text.error().message);
-  }
-  auto title = arguments.optional_string("title");
-  if (!title) {
-    return request.resolver.reject(title.error().message);
-  }
-  auto kind = arguments.optional_string("kind");
-  if (!kind) {
-    return request.resolver.reject(kind.error().message);
-  }
-  auto button_text = arguments.optional_string("buttons");
-  if (!button_text) {
-    return request.resolver.reject(button_text.error().message);
-  }
-  auto buttons = message_buttons(button_text.value(), request.command);
-  if (!buttons) {
-    return request.resolver.reject(buttons.error().message);
-  }
-  MessageRequest box{std::move(text).value(),
-                     title.value().value_or(host().configuration().product_name),
-                     message_kind(kind.value()), buttons.value()};
+void DialogService::message(CommandRequest& request, const MessageArguments& arguments) {
+  MessageRequest box{arguments.text, arguments.title.value_or(host().configuration().product_name),
+                     arguments.kind, arguments.buttons};
   host().backend().dialogs().show_message(
       request.window_label, std::move(box),
       [resolver = request.resolver](std::string answer) { resolver.resolve(Json(answer)); });

@@ -15,9 +15,13 @@ class DialogService final : public Service {
   std::vector<std::string_view> page_scripts() const override;
 
  private:
-  void open(CommandRequest& request);
-  void save(CommandRequest& request);
-  void message(CommandRequest& request);
+  struct OpenArguments;
+  struct SaveArguments;
+  struct MessageArguments;
+
+  void open(CommandRequest& request, const OpenArguments& arguments);
+  void save(CommandRequest& request, const SaveArguments& arguments);
+  void message(CommandRequest& request, const MessageArguments& arguments);
 };
 
 }  // namespace shell

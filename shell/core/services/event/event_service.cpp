@@ -17,17 +17,19 @@ bool valid_event_name(std::string_view name) {
   });
 }
 
-Result<std::string> event_name(const CallArguments& arguments, std::string_view command) {
+Result<std::string> event_name(const CallArguments& arguments) {
   auto name = arguments.required_string("event");
   if (name && !valid_event_name(name.value())) {
-    return Error{invalid_args_text(
-        "event", command, "event names hold only alphanumeric characters, '-', '/', ':' and '_'")};
+    return Error{ErrorKind::InvalidArgs,
+                 invalid_args_text("event", arguments.command(),
+                                   "event names hold only alphanumeric characters, '-', '/', ':' "
+                                   "and '_'")};
   }
   return name;
 }
 
 // {"kind": "Any"}, or a kind naming a label ("Window", "Webview", ...) with its "label".
-Result<EventTarget> event_target(const CallArguments& arguments, std::string_view command) {
+Result<EventTarget> event_target(const CallArguments& arguments) {
   auto object = arguments.optional_object("target");
   if (!object) {
     return object.error();
@@ -35,7 +37,7 @@ Result<EventTarget> event_target(const CallArguments& arguments, std::string_vie
   if (object.value().empty()) {
     return EventTarget::any();
   }
-  const CallArguments target(object.value(), command);
+  const CallArguments target(object.value(), arguments.command());
   auto kind = target.required_string("kind");
   if (!kind) {
     return kind.error();
@@ -50,71 +52,125 @@ Result<EventTarget> event_target(const CallArguments& arguments, std::string_vie
   return EventTarget::for_label(std::move(label).value());
 }
 
+// The event and the target a call names, read in that order.
+struct AddressedEvent {
+  std::string event;
+  EventTarget target;
+};
+
+Result<AddressedEvent> addressed_event(const CallArguments& arguments) {
+  auto event = event_name(arguments);
+  if (!event) {
+    return event.error();
+  }
+  auto target = event_target(arguments);
+  if (!target) {
+    return target.error();
+  }
+  return AddressedEvent{std::move(event).value(), std::move(target).value()};
+}
+
 }  // namespace
+
+struct EventService::ListenArguments {
+  std::string event;
+  EventTarget target;
+  std::uint64_t handler;
+
+  static Result<ListenArguments> read(const CallArguments& arguments) {
+    auto addressed = addressed_event(arguments);
+    if (!addressed) {
+      return addressed.error();
+    }
+    auto handler = arguments.required_unsigned("handler");
+    if (!handler) {
+      return handler.error();
+    }
+    return ListenArguments{std::move(addressed.value().event), std::move(addressed.value().target),
+                           handler.value()};
+  }
+};
+
+struct EventService::UnlistenArguments {
+  std::string event;
+  std::uint64_t event_id;
+
+  static Result<UnlistenArguments> read(const CallArguments& arguments) {
+    auto event = event_name(arguments);
+    if (!event) {
+      return event.error();
+    }
+    auto id = arguments.required_unsigned("eventId");
+    if (!id) {
+      return id.error();
+    }
+    return UnlistenArguments{std::move(event).value(), id.value()};
+  }
+};
+
+struct EventService::EmitArguments {
+  std::string event;
+  Json payload;
+
+  static Result<EmitArguments> read(const CallArguments& arguments) {
+    auto event = event_name(arguments);
+    if (!event) {
+      return event.error();
+    }
+    return EmitArguments{std::move(event).value(), arguments.value_or_null("payload")};
+  }
+};
+
+struct EventService::EmitToArguments {
+  std::string event;
+  EventTarget target;
+  Json payload;
+
+  static Result<EmitToArguments> read(const CallArguments& arguments) {
+    auto addressed = addressed_event(arguments);
+    if (!addressed) {
+      return addressed.error();
+    }
+    return EmitToArguments{std::move(addressed.value().event), std::move(addressed.value().target),
+                           arguments.value_or_null("payload")};
+  }
+};
 
 EventService::EventService() : Service("event") {
   define_commands({
-      {"listen", RunOn::MainThread, [this](CommandRequest& r) { listen(r); }},
-      {"unlisten", RunOn::MainThread, [this](CommandRequest& r) { unlisten(r); }},
-      {"emit", RunOn::MainThread, [this](CommandRequest& r) { emit(r); }},
-      {"emit_to", RunOn::MainThread, [this](CommandRequest& r) { emit_to(r); }},
+      typed_command<ListenArguments>(
+          "listen", RunOn::MainThread,
+          [this](CommandRequest& r, const ListenArguments& a) { listen(r, a); }),
+      typed_command<UnlistenArguments>(
+          "unlisten", RunOn::MainThread,
+          [this](CommandRequest& r, const UnlistenArguments& a) { unlisten(r, a); }),
+      typed_command<EmitArguments>(
+          "emit", RunOn::MainThread,
+          [this](CommandRequest& r, const EmitArguments& a) { emit(r, a); }),
+      typed_command<EmitToArguments>(
+          "emit_to", RunOn::MainThread,
+          [this](CommandRequest& r, const EmitToArguments& a) { emit_to(r, a); }),
   });
 }
 
-void EventService::listen(CommandRequest& request) {
-  const CallArguments arguments(request.body, request.command);
-  auto event = event_name(arguments, request.command);
-  if (!event) {
-    return request.resolver.reject(event.error().message);
-  }
-  auto target = event_target(arguments, request.command);
-  if (!target) {
-    return request.resolver.reject(target.error().message);
-  }
-  auto handler = arguments.required_unsigned("handler");
-  if (!handler) {
-    return request.resolver.reject(handler.error().message);
-  }
-  const auto id = host().events().listen(std::move(event).value(), std::move(target).value(),
-                                         handler.value(), request.window_label);
+void EventService::listen(CommandRequest& request, const ListenArguments& arguments) {
+  const auto id = host().events().listen(arguments.event, arguments.target, arguments.handler,
+                                         request.window_label);
   request.resolver.resolve(Json(id));
 }
 
-void EventService::unlisten(CommandRequest& request) {
-  const CallArguments arguments(request.body, request.command);
-  auto event = event_name(arguments, request.command);
-  if (!event) {
-    return request.resolver.reject(event.error().message);
-  }
-  auto id = arguments.required_unsigned("eventId");
-  if (!id) {
-    return request.resolver.reject(id.error().message);
-  }
-  host().events().unlisten(event.value(), id.value());
+void EventService::unlisten(CommandRequest& request, const UnlistenArguments& arguments) {
+  host().events().unlisten(arguments.event, arguments.event_id);
   request.resolver.resolve(Json());
 }
 
-void EventService::emit(CommandRequest& request) {
-  const CallArguments arguments(request.body, request.command);
-  auto event = event_name(arguments, request.command);
-  if (!event) {
-    return request.resolver.reject(event.error().message);
-  }
-  host().events().emit(event.value(), arguments.value_or_null("payload"));
+void EventService::emit(CommandRequest& request, const EmitArguments& arguments) {
+  host().events().emit(arguments.event, arguments.payload);
   request.resolver.resolve(Json());
 }
 
-void EventService::emit_to(CommandRequest& request) {
-  const CallArguments arguments(request.body, request.command);
-  auto event = event_name(arguments, request.command);
-  if (!event) {
-    return request.resolver.reject(event.error().message);
-  }
-  auto target = event_target(arguments, request.command);
-  if (!target) {
-    return request.resolver.reject(target.error().message);
-  }
-  host().events().emit_to(target.value(), event.value(), arguments.value_or_null("payload"));
+void EventService::emit_to(CommandRequest& request, const EmitToArguments& arguments) {
+  host().events().emit_to(arguments.target, arguments.event, arguments.payload);
   request.resolver.resolve(Json());
 }
 

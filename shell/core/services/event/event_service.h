@@ -10,10 +10,15 @@ class EventService final : public Service {
   EventService();
 
  private:
-  void listen(CommandRequest& request);
-  void unlisten(CommandRequest& request);
-  void emit(CommandRequest& request);
-  void emit_to(CommandRequest& request);
+  struct ListenArguments;
+  struct UnlistenArguments;
+  struct EmitArguments;
+  struct EmitToArguments;
+
+  void listen(CommandRequest& request, const ListenArguments& arguments);
+  void unlisten(CommandRequest& request, const UnlistenArguments& arguments);
+  void emit(CommandRequest& request, const EmitArguments& arguments);
+  void emit_to(CommandRequest& request, const EmitToArguments& arguments);
 };
 
 }  // namespace shell

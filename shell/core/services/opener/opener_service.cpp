@@ -12,9 +12,10 @@ namespace {
 
 // The page may not pick the program that opens something: that would let page input choose a
 // command to run.
-Result<void> refuse_chosen_program(const CallArguments& arguments, std::string_view command) {
+Result<void> refuse_chosen_program(const CallArguments& arguments) {
   if (!arguments.value_or_null("with").is_null()) {
-    return Error{invalid_args_text("with", command,
+    return Error{ErrorKind::InvalidArgs,
+                 invalid_args_text("with", arguments.command(),
                                    "opening with a chosen program is not supported; the "
                                    "desktop's default handler is used")};
   }
@@ -33,12 +34,62 @@ std::optional<std::string> file_uri(const std::string& path) {
 
 }  // namespace
 
+// What open_url opens; the page may not choose the program (`with`).
+struct OpenerService::UrlArguments {
+  std::string url;
+
+  static Result<UrlArguments> read(const CallArguments& arguments) {
+    auto url = arguments.required_string("url");
+    if (!url) {
+      return url.error();
+    }
+    if (auto refused = refuse_chosen_program(arguments); !refused) {
+      return refused.error();
+    }
+    return UrlArguments{std::move(url).value()};
+  }
+};
+
+// The item reveal_item_in_dir shows.
+struct OpenerService::PathArguments {
+  std::string path;
+
+  static Result<PathArguments> read(const CallArguments& arguments) {
+    auto path = arguments.required_string("path");
+    if (!path) {
+      return path.error();
+    }
+    return PathArguments{std::move(path).value()};
+  }
+};
+
+// What open_path opens; the page may not choose the program (`with`).
+struct OpenerService::OpenPathArguments {
+  std::string path;
+
+  static Result<OpenPathArguments> read(const CallArguments& arguments) {
+    auto path = PathArguments::read(arguments);
+    if (!path) {
+      return path.error();
+    }
+    if (auto refused = refuse_chosen_program(arguments); !refused) {
+      return refused.error();
+    }
+    return OpenPathArguments{std::move(path).value().path};
+  }
+};
+
 OpenerService::OpenerService() : Service("opener") {
   define_commands({
-      {"open_url", RunOn::MainThread, [this](CommandRequest& r) { open_url(r); }},
-      {"open_path", RunOn::MainThread, [this](CommandRequest& r) { open_path(r); }},
-      {"reveal_item_in_dir", RunOn::MainThread,
-       [this](CommandRequest& r) { reveal_item_in_dir(r); }},
+      typed_command<UrlArguments>(
+          "open_url", RunOn::MainThread,
+          [this](CommandRequest& r, const UrlArguments& a) { open_url(r, a); }),
+      typed_command<OpenPathArguments>(
+          "open_path", RunOn::MainThread,
+          [this](CommandRequest& r, const OpenPathArguments& a) { open_path(r, a); }),
+      typed_command<PathArguments>(
+          "reveal_item_in_dir", RunOn::MainThread,
+          [this](CommandRequest& r, const PathArguments& a) { reveal_item_in_dir(r, a); }),
   });
 }
 
@@ -56,34 +107,18 @@ Result<void> OpenerService::initialize() {
   return {};
 }
 
-void OpenerService::open_url(CommandRequest& request) {
-  const CallArguments arguments(request.body, request.command);
-  auto url = arguments.required_string("url");
-  if (!url) {
-    return request.resolver.reject(url.error().message);
+void OpenerService::open_url(CommandRequest& request, const UrlArguments& arguments) {
+  if (!m_url_scope->admits(arguments.url)) {
+    return request.resolver.reject("forbidden url: " + arguments.url);
   }
-  if (auto refused = refuse_chosen_program(arguments, request.command); !refused) {
-    return request.resolver.reject(refused.error().message);
-  }
-  if (!m_url_scope->admits(url.value())) {
-    return request.resolver.reject("forbidden url: " + url.value());
-  }
-  if (auto opened = host().backend().open_with_default_handler(url.value()); !opened) {
+  if (auto opened = host().backend().open_with_default_handler(arguments.url); !opened) {
     return request.resolver.reject(opened.error().message);
   }
   request.resolver.resolve(Json());
 }
 
-void OpenerService::open_path(CommandRequest& request) {
-  const CallArguments arguments(request.body, request.command);
-  auto path = arguments.required_string("path");
-  if (!path) {
-    return request.resolver.reject(path.error().message);
-  }
-  if (auto refused = refuse_chosen_program(arguments, request.command); !refused) {
-    return request.resolver.reject(refused.error().message);
-  }
-  auto location = host().file_system_reach().check(path.value());
+void OpenerService::open_path(CommandRequest& request, const OpenPathArguments& arguments) {
+  auto location = host().file_system_reach().check(arguments.path);
   if (!location) {
     return request.resolver.reject(location.error().message);
   }
@@ -97,12 +132,8 @@ void OpenerService::open_path(CommandRequest& request) {
   request.resolver.resolve(Json());
 }
 
-void OpenerService::reveal_item_in_dir(CommandRequest& request) {
-  auto path = CallArguments(request.body, request.command).required_string("path");
-  if (!path) {
-    return request.resolver.reject(path.error().message);
-  }
-  auto location = host().file_system_reach().check(path.value());
+void OpenerService::reveal_item_in_dir(CommandRequest& request, const PathArguments& arguments) {
+  auto location = host().file_system_reach().check(arguments.path);
   if (!location) {
     return request.resolver.reject(location.error().message);
   }

@@ -18,9 +18,13 @@ class OpenerService final : public Service {
  private:
   Result<void> initialize() override;
 
-  void open_url(CommandRequest& request);
-  void open_path(CommandRequest& request);
-  void reveal_item_in_dir(CommandRequest& request);
+  struct UrlArguments;
+  struct PathArguments;
+  struct OpenPathArguments;
+
+  void open_url(CommandRequest& request, const UrlArguments& arguments);
+  void open_path(CommandRequest& request, const OpenPathArguments& arguments);
+  void reveal_item_in_dir(CommandRequest& request, const PathArguments& arguments);
 
   std::optional<UrlScope> m_url_scope;
 };

@@ -14,14 +14,16 @@ class WindowService final : public Service {
   WindowService();
 
  private:
-  // The window's label, or nothing after the call has been rejected.
-  std::optional<std::string> window_of(CommandRequest& request) const;
+  struct Target;
 
-  void destroy(CommandRequest& request);
-  void title(CommandRequest& request);
-  void inner_size(CommandRequest& request);
-  void outer_position(CommandRequest& request);
-  void scale_factor(CommandRequest& request);
+  // The window's label, or nothing after the call has been rejected.
+  std::optional<std::string> window_of(CommandRequest& request, const Target& target) const;
+
+  void destroy(CommandRequest& request, const Target& target);
+  void title(CommandRequest& request, const Target& target);
+  void inner_size(CommandRequest& request, const Target& target);
+  void outer_position(CommandRequest& request, const Target& target);
+  void scale_factor(CommandRequest& request, const Target& target);
 };
 
 }  // namespace shell
