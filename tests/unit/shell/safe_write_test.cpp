@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "shell/core/acl/path_resolution.h"
 #include "tests/unit/shell/fakes/shell_harness.h"
 
 namespace shell::testing {
@@ -18,6 +19,19 @@ namespace fs = std::filesystem;
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// `path` held as the reach holds it, named in failures as `shown`.
+HeldPath held(const fs::path& path, const fs::path& shown = {}) {
+  auto walked = hold_real_location(path.string());
+  EXPECT_TRUE(walked) << walked.error().message;
+  HeldPath held_path = std::move(walked).value();
+  held_path.shown = (shown.empty() ? path : shown).string();
+  return held_path;
+}
+
+Result<void> save(const fs::path& path, std::string_view text) {
+  return write_file_replacing(held(path), bytes_of(text));
 }
 
 // The write runs in a child whose file-size limit is far below the new text, with the signal
@@ -38,7 +52,7 @@ TEST(SafeWrite, AWriteThatFailsPartWayLeavesTheOldFileByteForByte) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    auto written = write_file_replacing(target.string(), target.string(), bytes_of(new_text));
+    auto written = save(target, new_text);
     const std::string message = written ? "ok" : written.error().message;
     (void)!::write(pipe_ends[1], message.data(), message.size());
     ::_exit(0);
@@ -68,8 +82,7 @@ TEST(SafeWrite, AWriteThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
   write_file(real, "old");
   fs::create_symlink(real, link);
 
-  // The service hands over the real location, as the reach resolved it.
-  ASSERT_TRUE(write_file_replacing(real.string(), link.string(), bytes_of("new")));
+  ASSERT_TRUE(write_file_replacing(held(link), bytes_of("new")));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), real);
   EXPECT_EQ(read_file(link), "new");
@@ -81,7 +94,7 @@ TEST(SafeWrite, TheFileKeepsItsPermissionBits) {
   const fs::path target = folder.path() / "chapter.txt";
   write_file(target, "old");
   ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-  ASSERT_TRUE(write_file_replacing(target.string(), target.string(), bytes_of("new")));
+  ASSERT_TRUE(save(target, "new"));
   struct stat info {};
   ASSERT_EQ(::stat(target.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -92,8 +105,7 @@ TEST(SafeWrite, ANewFileGetsTheModeOfAPlainCreate) {
   TemporaryFolder folder;
   const fs::path target = folder.path() / "new.txt";
   const mode_t mask = ::umask(022);
-  const bool written =
-      static_cast<bool>(write_file_replacing(target.string(), target.string(), bytes_of("")));
+  const bool written = static_cast<bool>(save(target, ""));
   ::umask(mask);
   ASSERT_TRUE(written);
   struct stat info {};
@@ -106,7 +118,7 @@ TEST(SafeWrite, AFolderInTheWayIsAnOpenFailureAndStaysAsItWas) {
   TemporaryFolder folder;
   const fs::path target = folder.path() / "chapter.txt";
   fs::create_directory(target);
-  auto written = write_file_replacing(target.string(), target.string(), bytes_of("x"));
+  auto written = save(target, "x");
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().message, "failed to open file at path: " + target.string() +
                                          " with error: Is a directory (os error 21)");
