@@ -1,15 +1,19 @@
 #include "shell/core/services/fs/safe_write.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 
 #include "shell/core/acl/path_resolution.h"
+#include "shell/core/services/fs/replacement_file.h"
 #include "tests/unit/shell/fakes/shell_harness.h"
 
 namespace shell::testing {
@@ -123,6 +127,72 @@ TEST(SafeWrite, AFolderInTheWayIsAnOpenFailureAndStaysAsItWas) {
   EXPECT_EQ(written.error().message, "failed to open file at path: " + target.string() +
                                          " with error: Is a directory (os error 21)");
   EXPECT_TRUE(fs::is_directory(target));
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"chapter.txt"});
+}
+
+// The save is killed part-way: the file-size limit's signal ends the child in the middle of
+// writing the new content.
+TEST(SafeWrite, ASaveKilledPartWayLeavesTheOldFileAndNothingElse) {
+  TemporaryFolder folder;
+  const fs::path target = folder.path() / "manuscript.txt";
+  const std::string old_text = "the old manuscript\n";
+  write_file(target, old_text);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    (void)save(target, std::string(64 * 1024, 'n'));
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not cut short";
+  EXPECT_EQ(read_file(target), old_text);
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"manuscript.txt"});
+}
+
+// Named replacements as a save killed between naming its replacement and renaming it leaves
+// them, or a save on a file system without unnamed files at any moment.
+TEST(SafeWrite, ASuccessfulSaveRemovesReplacementsThatEarlierSavesOfTheFileLeft) {
+  TemporaryFolder folder;
+  const fs::path target = folder.path() / "chapter.txt";
+  write_file(target, "old");
+  write_file(folder.path() / ".chapter.txt.0123456789abcdef.saving", "an abandoned save");
+  // Not of this file, or not of this program's making.
+  write_file(folder.path() / ".other.txt.0123456789abcdef.saving", "an abandoned save");
+  write_file(folder.path() / ".chapter.txt.saving", "an abandoned save");
+  // Still held by a save under way.
+  write_file(folder.path() / ".chapter.txt.fedcba9876543210.saving", "an abandoned save");
+  const UniqueFd in_use(::open((folder.path() / ".chapter.txt.fedcba9876543210.saving").c_str(),
+                               O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(::flock(in_use.get(), LOCK_EX), 0);
+
+  ASSERT_TRUE(save(target, "new"));
+  EXPECT_EQ(read_file(target), "new");
+  EXPECT_EQ(names_in(folder.path()),
+            (std::vector<std::string>{".chapter.txt.fedcba9876543210.saving", ".chapter.txt.saving",
+                                      ".other.txt.0123456789abcdef.saving", "chapter.txt"}));
+}
+
+TEST(SafeWrite, ANamedReplacementThatIsNotUsedIsRemoved) {
+  TemporaryFolder folder;
+  const UniqueFd held_folder(::open(folder.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  int error = 0;
+  {
+    auto file = ReplacementFile::create(held_folder.get(), "chapter.txt",
+                                        ReplacementFile::Kind::Named, 0600, error);
+    ASSERT_TRUE(file) << std::strerror(error);
+    EXPECT_EQ(names_in(folder.path()).size(), 1u);
+  }
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{});
+  auto file = ReplacementFile::create(held_folder.get(), "chapter.txt",
+                                      ReplacementFile::Kind::Named, 0600, error);
+  ASSERT_TRUE(file) << std::strerror(error);
+  ASSERT_EQ(file->take_name(false), 0);
   EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"chapter.txt"});
 }
 
