@@ -1,12 +1,14 @@
-// Where a page-supplied path really leads, and whether the file-system reach admits it. The
-// harness builds a writer's home inside a fresh temporary folder, with links that stay inside,
-// climb out, loop and dangle, and a folder whose name holds glob metacharacters, and reads every
-// input relative to that home. Only lstat and readlink run on what the inputs name: nothing is
-// written outside the temporary folder, and inputs that would climb above it are passed over.
-// Input: a path (leading "/"s are dropped: it is always read from the home).
+// Where a page-supplied path really leads, whether the file-system reach admits it, and whether
+// the folder and entry it holds open are the ones at that location. The harness builds a writer's
+// home inside a fresh temporary folder, with links that stay inside, climb out, loop and dangle,
+// and a folder whose name holds glob metacharacters, and reads every input relative to that home.
+// Only lookups, lstat and readlink run on what the inputs name: nothing is written outside the
+// temporary folder, and inputs that would climb above it are passed over. Input: a path (leading
+// "/"s are dropped: it is always read from the home).
 
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -164,6 +166,50 @@ void check_resolution(const std::string& absolute) {
   }
 }
 
+bool same_file(int fd, const std::string& path) {
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// The held folder is the one at the location's parent, the leaf is the location's last
+// component, and the leaf is held exactly when something is there. Nothing changes the tree
+// while the fuzzer runs, so the held descriptors and the names must agree.
+void check_held(const std::string& absolute) {
+  const auto held = shell::hold_real_location(absolute);
+  if (!held) {
+    return;  // refusals are checked by check_resolution
+  }
+  const shell::HeldPath& path = held.value();
+  if (path.location == "/") {
+    FUZZ_CHECK(path.leaf == "." && same_file(path.folder.get(), "/"),
+               "the root held wrongly for " + fuzz::shown(absolute));
+    return;
+  }
+  const auto slash = path.location.rfind('/');
+  const std::string parent = slash == 0 ? "/" : path.location.substr(0, slash);
+  FUZZ_CHECK(path.leaf == path.location.substr(slash + 1),
+             "leaf " + fuzz::shown(path.leaf) + " of " + fuzz::shown(path.location));
+  struct stat parent_info {};
+  if (::lstat(parent.c_str(), &parent_info) == 0) {
+    FUZZ_CHECK(path.folder && same_file(path.folder.get(), parent),
+               "held folder is not " + fuzz::shown(parent) + " for " + fuzz::shown(absolute));
+  } else {
+    FUZZ_CHECK(!path.folder && path.folder_error != 0,
+               "a folder held where none is: " + fuzz::shown(parent));
+  }
+  struct stat leaf_info {};
+  const bool exists = ::lstat(path.location.c_str(), &leaf_info) == 0;
+  FUZZ_CHECK(exists == static_cast<bool>(path.leaf_handle),
+             "leaf held " + std::string(path.leaf_handle ? "" : "not ") + "though " +
+                 std::string(exists ? "there: " : "missing: ") + fuzz::shown(path.location));
+  if (exists) {
+    FUZZ_CHECK(same_file(path.leaf_handle.get(), path.location),
+               "held leaf is not " + fuzz::shown(path.location));
+  }
+}
+
 // The reach reads a relative path from the working directory. The home is the working directory
 // only while the check runs: the fuzzer itself reads and writes its corpus from the caller's.
 shell::Result<std::string> check_from_home(std::string_view input) {
@@ -212,6 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       input.empty() ? g_home->home : g_home->home + "/" + std::string(input);
   if (input.find('\0') == std::string_view::npos) {
     check_resolution(absolute);
+    check_held(absolute);
   }
   check_reach(input.empty() ? std::string_view(g_home->home) : input, absolute);
   return 0;

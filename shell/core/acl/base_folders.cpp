@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "shell/core/acl/path_resolution.h"
+
 namespace shell {
 
 namespace {
@@ -13,7 +15,33 @@ std::optional<std::string> absolute_or_nothing(const char* folder) {
   return std::string(folder);
 }
 
+bool lies_within(const std::string& location, const std::string& folder) {
+  return location == folder || folder == "/" || location.starts_with(folder + "/");
+}
+
 }  // namespace
+
+BaseFolders BaseFolders::confined_to_home() const {
+  BaseFolders confined{home, std::nullopt, std::nullopt, std::nullopt};
+  if (!home) {
+    return confined;
+  }
+  const auto real_home = resolve_real_location(*home);
+  if (!real_home) {
+    return confined;
+  }
+  const auto inside = [&real_home](const std::optional<std::string>& folder) {
+    if (!folder) {
+      return std::optional<std::string>{};
+    }
+    const auto real = resolve_real_location(*folder);
+    return real && lies_within(real.value(), real_home.value()) ? folder : std::nullopt;
+  };
+  confined.document = inside(document);
+  confined.desktop = inside(desktop);
+  confined.download = inside(download);
+  return confined;
+}
 
 BaseFolders BaseFolders::from_system() {
   return BaseFolders{

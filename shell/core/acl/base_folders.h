@@ -17,6 +17,12 @@ struct BaseFolders {
   // The home folder and the XDG user folders, as GLib reports them.
   static BaseFolders from_system();
 
+  // The same folders with each of the documents, desktop and download folders kept only when it
+  // lies in the home folder (or is the home folder), both judged by their real locations. Those
+  // three come from the user-dirs file, which lies inside the home folder and so within what a
+  // page may write: a folder named there must not widen the reach beyond the home folder.
+  BaseFolders confined_to_home() const;
+
   // The folder that `variable` (without its "$") stands for; nothing for an absent folder or a
   // variable of some other name.
   std::optional<std::string> folder_for(std::string_view variable) const;

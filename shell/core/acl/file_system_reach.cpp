@@ -66,38 +66,46 @@ Result<std::unique_ptr<FileSystemReach>> FileSystemReach::create(const ScopeSet&
                                                                  const BaseFolders& folders) {
   std::vector<PathGlob> allow;
   std::vector<PathGlob> deny;
-  if (auto compiled = compile_values(scope.allow, folders, allow); !compiled) {
+  const BaseFolders confined = folders.confined_to_home();
+  if (auto compiled = compile_values(scope.allow, confined, allow); !compiled) {
     return compiled.error();
   }
-  if (auto compiled = compile_values(scope.deny, folders, deny); !compiled) {
+  if (auto compiled = compile_values(scope.deny, confined, deny); !compiled) {
     return compiled.error();
   }
   return std::unique_ptr<FileSystemReach>(new FileSystemReach(std::move(allow), std::move(deny)));
 }
 
-Result<std::string> FileSystemReach::check(std::string_view path) const {
-  const auto absolute = make_absolute(path);
+Result<HeldPath> FileSystemReach::hold(std::string_view path) const {
+  auto absolute = make_absolute(path);
   if (!absolute) {
     return forbidden(path);
   }
-  auto real = resolve_real_location(*absolute);
-  if (!real) {
+  auto held = hold_real_location(*absolute);
+  if (!held || !admits(held.value().location)) {
     return forbidden(*absolute);
   }
-  const std::string& location = real.value();
+  held.value().shown = std::move(*absolute);
+  return held;
+}
+
+Result<std::string> FileSystemReach::check(std::string_view path) const {
+  auto held = hold(path);
+  if (!held) {
+    return held.error();
+  }
+  return std::move(held.value().location);
+}
+
+bool FileSystemReach::admits(const std::string& location) const {
   if (any_matches(m_deny, location)) {
-    return forbidden(*absolute);
+    return false;
   }
   if (any_matches(m_allow, location)) {
-    return std::move(real).value();
+    return true;
   }
-  {
-    std::lock_guard lock(m_runtime_mutex);
-    if (any_matches(m_runtime_allow, location)) {
-      return std::move(real).value();
-    }
-  }
-  return forbidden(*absolute);
+  std::lock_guard lock(m_runtime_mutex);
+  return any_matches(m_runtime_allow, location);
 }
 
 Result<void> FileSystemReach::allow_file(std::string_view path) {

@@ -8,6 +8,7 @@
 
 #include "shell/core/acl/base_folders.h"
 #include "shell/core/acl/command_table.h"
+#include "shell/core/acl/held_path.h"
 #include "shell/core/acl/path_glob.h"
 #include "shell/core/result.h"
 
@@ -24,14 +25,17 @@ class FileSystemReach {
  public:
   // `scope` holds {"path": pattern} values; a leading "$HOME", "$DOCUMENT", "$DESKTOP" or
   // "$DOWNLOAD" stands for that folder of `folders`, and a value whose folder is absent (or that
-  // names another variable) is left out. Fails for a value of another shape or a pattern that
+  // names another variable) is left out; so is one of a user folder outside the home folder
+  // (see BaseFolders::confined_to_home). Fails for a value of another shape or a pattern that
   // does not compile.
   static Result<std::unique_ptr<FileSystemReach>> create(const ScopeSet& scope,
                                                          const BaseFolders& folders);
 
-  // The real location of `path` when the reach admits it, so that the caller touches exactly
-  // what was judged; otherwise "forbidden path: {path}" (made absolute if it was relative).
-  // Deny values win over allow values.
+  // `path` held as it was judged (see HeldPath) when the reach admits its real location, so that
+  // the caller reads, writes or lists exactly what was judged; otherwise "forbidden path: {path}"
+  // (made absolute if it was relative). Deny values win over allow values.
+  Result<HeldPath> hold(std::string_view path) const;
+  // Only the real location that `hold` judged, for a caller that hands the path on as text.
   Result<std::string> check(std::string_view path) const;
 
   // Admit one file, for the rest of the run.
@@ -42,6 +46,7 @@ class FileSystemReach {
  private:
   FileSystemReach(std::vector<PathGlob> allow, std::vector<PathGlob> deny)
       : m_allow(std::move(allow)), m_deny(std::move(deny)) {}
+  bool admits(const std::string& location) const;
   Result<void> add_runtime(std::string_view path, std::string_view suffix);
 
   const std::vector<PathGlob> m_allow;

@@ -1,5 +1,6 @@
 #include "shell/core/acl/path_resolution.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "shell/core/acl/open_in_folder.h"
 
 namespace shell {
 
@@ -30,32 +33,129 @@ void push_components(std::deque<std::string>& pending, std::string_view path) {
   pending.insert(pending.begin(), parts.begin(), parts.end());
 }
 
-std::string join(const std::vector<std::string>& components) {
-  if (components.empty()) {
+// One component of the walk so far: held open when it exists, otherwise with the reason it
+// does not (its own, or that of the missing folder above it).
+struct Step {
+  std::string name;
+  UniqueFd handle;
+  int missing_error = 0;
+};
+
+std::string join(const std::vector<Step>& steps) {
+  if (steps.empty()) {
     return "/";
   }
   std::string path;
-  for (const auto& component : components) {
-    path.append("/").append(component);
+  for (const auto& step : steps) {
+    path.append("/").append(step.name);
   }
   return path;
 }
 
-Result<std::string> read_link(const std::string& path, off_t size_hint) {
+// The target of the link held by `link`, read from the link itself rather than from its name,
+// which may point elsewhere by now.
+Result<std::string> read_link(int link, off_t size_hint, const std::string& shown) {
   std::string target(size_hint > 0 ? static_cast<std::size_t>(size_hint) + 1 : 256, '\0');
   for (;;) {
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    const ssize_t length = ::readlinkat(link, "", target.data(), target.size());
     if (length < 0) {
-      return Error{"cannot read link " + path + ": " + std::strerror(errno)};
+      return Error{"cannot read link " + shown + ": " + std::strerror(errno)};
     }
     if (static_cast<std::size_t>(length) < target.size()) {
       target.resize(static_cast<std::size_t>(length));
       return target;
     }
-    // The link grew since it was looked at: try again with room to spare.
     target.resize(target.size() * 2);
   }
 }
+
+Error unknown_state(const std::string& path, int code) {
+  return Error{"cannot find the real location of " + path + ": " + std::strerror(code)};
+}
+
+class Walk {
+ public:
+  explicit Walk(UniqueFd root) : m_root(std::move(root)) {}
+
+  // Takes the next component, which is neither "." nor "..". A link is left off the walk and
+  // its target returned, to be walked in its place.
+  Result<std::optional<std::string>> enter(std::string name) {
+    Step step{std::move(name), {}, 0};
+    if (!m_steps.empty() && !m_steps.back().handle) {
+      step.missing_error = m_steps.back().missing_error;
+      m_steps.push_back(std::move(step));
+      return std::optional<std::string>{};
+    }
+    step.handle.reset(open_in_folder(current(), step.name.c_str(), O_PATH));
+    if (!step.handle) {
+      if (errno != ENOENT && errno != ENOTDIR) {
+        const int code = errno;
+        m_steps.push_back(std::move(step));
+        return unknown_state(join(m_steps), code);
+      }
+      step.missing_error = errno;
+      m_steps.push_back(std::move(step));
+      return std::optional<std::string>{};
+    }
+    struct stat info {};
+    if (::fstat(step.handle.get(), &info) != 0) {
+      const int code = errno;
+      m_steps.push_back(std::move(step));
+      return unknown_state(join(m_steps), code);
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      m_steps.push_back(std::move(step));
+      return std::optional<std::string>{};
+    }
+    m_steps.push_back(std::move(step));
+    auto target = read_link(m_steps.back().handle.get(), info.st_size, join(m_steps));
+    m_steps.pop_back();
+    if (!target) {
+      return target.error();
+    }
+    if (target.value().starts_with('/')) {
+      m_steps.clear();
+    }
+    return std::optional<std::string>{std::move(target).value()};
+  }
+
+  // The held parent is where the walk came from, whatever has been renamed since.
+  void leave() {
+    if (!m_steps.empty()) {
+      m_steps.pop_back();
+    }
+  }
+
+  HeldPath finish() && {
+    HeldPath held;
+    held.location = join(m_steps);
+    if (m_steps.empty()) {
+      held.leaf = ".";
+      held.leaf_handle.reset(::fcntl(m_root.get(), F_DUPFD_CLOEXEC, 0));
+      held.folder = std::move(m_root);
+      return held;
+    }
+    Step last = std::move(m_steps.back());
+    m_steps.pop_back();
+    held.leaf = std::move(last.name);
+    held.leaf_handle = std::move(last.handle);
+    held.leaf_error = last.missing_error;
+    if (m_steps.empty()) {
+      held.folder = std::move(m_root);
+    } else if (m_steps.back().handle) {
+      held.folder = std::move(m_steps.back().handle);
+    } else {
+      held.folder_error = m_steps.back().missing_error;
+    }
+    return held;
+  }
+
+ private:
+  int current() const { return m_steps.empty() ? m_root.get() : m_steps.back().handle.get(); }
+
+  UniqueFd m_root;
+  std::vector<Step> m_steps;
+};
 
 }  // namespace
 
@@ -74,10 +174,14 @@ std::optional<std::string> make_absolute(std::string_view path) {
   return (working_directory / std::filesystem::path(path)).string();
 }
 
-Result<std::string> resolve_real_location(std::string_view absolute_path) {
+Result<HeldPath> hold_real_location(std::string_view absolute_path) {
+  UniqueFd root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!root) {
+    return unknown_state("/", errno);
+  }
+  Walk walk(std::move(root));
   std::deque<std::string> pending;
   push_components(pending, absolute_path);
-  std::vector<std::string> resolved;
   int links_followed = 0;
   while (!pending.empty()) {
     std::string component = std::move(pending.front());
@@ -86,38 +190,30 @@ Result<std::string> resolve_real_location(std::string_view absolute_path) {
       continue;
     }
     if (component == "..") {
-      // The resolved prefix holds no link, so its lexical parent is its real parent.
-      if (!resolved.empty()) {
-        resolved.pop_back();
-      }
+      walk.leave();
       continue;
     }
-    resolved.push_back(std::move(component));
-    const std::string current = join(resolved);
-    struct stat info {};
-    if (::lstat(current.c_str(), &info) != 0) {
-      if (errno == ENOENT || errno == ENOTDIR) {
-        continue;  // not there (yet): judged by its normalised path
-      }
-      return Error{"cannot find the real location of " + current + ": " + std::strerror(errno)};
+    auto link_target = walk.enter(std::move(component));
+    if (!link_target) {
+      return link_target.error();
     }
-    if (!S_ISLNK(info.st_mode)) {
+    if (!link_target.value()) {
       continue;
     }
     if (++links_followed > kMaxLinks) {
       return Error{"too many links to follow in " + std::string(absolute_path)};
     }
-    auto target = read_link(current, info.st_size);
-    if (!target) {
-      return target.error();
-    }
-    resolved.pop_back();
-    if (target.value().starts_with('/')) {
-      resolved.clear();
-    }
-    push_components(pending, target.value());
+    push_components(pending, *link_target.value());
   }
-  return join(resolved);
+  return std::move(walk).finish();
+}
+
+Result<std::string> resolve_real_location(std::string_view absolute_path) {
+  auto held = hold_real_location(absolute_path);
+  if (!held) {
+    return held.error();
+  }
+  return std::move(held.value().location);
 }
 
 }  // namespace shell

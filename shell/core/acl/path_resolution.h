@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/core/acl/held_path.h"
 #include "shell/core/result.h"
 
 namespace shell {
@@ -12,12 +13,17 @@ namespace shell {
 // Nothing for an empty path, a path with a NUL byte, or a working directory that is gone.
 std::optional<std::string> make_absolute(std::string_view path);
 
-// The location an absolute path stands for, as the judge of the file-system scope sees it: every
-// link is replaced by its target and every existing component by its real location, and the
-// part that does not exist yet is normalised so that no "." or ".." remains. Walks component by
-// component, so that a ".." after a link climbs from the link's target, and a new file beneath a
-// link to elsewhere is judged where it would really be written. Fails for a link that cannot be
-// read, a chain of links too long to follow, or a component whose state cannot be found.
+// Walks an absolute path from the root one component at a time, holding each folder open and
+// looking up the next component only inside the folder held, never following a link on the way:
+// a link is read and its target walked in its place, so that a ".." after a link climbs from the
+// link's target. What does not exist (yet) is normalised so that no "." or ".." remains: a new
+// file beneath a link to elsewhere is judged where it would really be written. The answer holds
+// the real location, the folder the last component lies in, and that component, as they were
+// when they were walked (its `shown` is left empty). Fails for a link that cannot be read, a
+// chain of more than 40 links, or a component whose state cannot be found.
+Result<HeldPath> hold_real_location(std::string_view absolute_path);
+
+// The real location alone, as `hold_real_location` finds it.
 Result<std::string> resolve_real_location(std::string_view absolute_path);
 
 }  // namespace shell

@@ -1,11 +1,13 @@
 // The writer's saves and opens when the disk refuses them, in the real program: the page shows
 // its message and no success message, the editor keeps its text, its file and its badge, and the
 // disk keeps the old file byte for byte (or gets no file at all), with no temporary file behind.
+// A folder that takes no new files is no such refusal: a writable manuscript in it is saved.
 import assert from "node:assert/strict";
 import { chmod, mkdir, readdir, readFile, rm, truncate, unlink, writeFile } from "node:fs/promises";
 import { execFileSync } from "node:child_process";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
+import { TITLES } from "../../e2e/lib/dialogs.mjs";
 import { GENERIC_MESSAGE, startFaultProgram } from "./fault-program.mjs";
 
 const OLD_TEXT = "第一章 古い原稿\nこの行は残らなければならない。\n";
@@ -187,6 +189,47 @@ describe("with read-only and removed folders and files", () => {
     assert.deepEqual(alerts, [GENERIC_MESSAGE]);
     assert.deepEqual(await program.page.read(), before);
   });
+});
+
+describe("in a folder that takes no new files", () => {
+  let program;
+  let folder;
+  const current = () => program;
+
+  before(async () => {
+    program = await startFaultProgram({ artifacts: "faults/read-only-folder" });
+    folder = path.join(program.home.documents, "read-only-novel");
+    await mkdir(folder);
+    await writeFile(path.join(folder, "chapter.txt"), OLD_TEXT);
+    await chmod(folder, 0o555);
+    await openFolder(program, folder);
+  });
+
+  after(async () => {
+    if (!program) return;
+    await chmod(folder, 0o755).catch(() => {});
+    const failures = await program.stop();
+    assert.deepEqual(failures, [], "clean-up left something behind");
+  });
+
+  test(
+    "overwriting a writable manuscript there saves it and says so",
+    withScreenshotOnFailure(current, "overwrite-in-read-only-folder", async () => {
+      await openEntry(program, "chapter.txt");
+      const edited = await editedSnapshot(program, "書き足した一行");
+      await program.clearAlerts();
+      await program.page.runAction("save");
+      await program.dialogs.answerQuestion("上書き保存の確認", "yes");
+      await program.screen.waitForWindow(TITLES.messageBox);
+      await program.screenshot("saved-message");
+      assert.deepEqual(await program.alerts(), ["上書き保存しました。"]);
+      await program.dialogs.acknowledgeMessage();
+      assert.equal(await readFile(path.join(folder, "chapter.txt"), "utf8"), edited.text);
+      assert.deepEqual(await readdir(folder), ["chapter.txt"]);
+      const saved = await program.page.waitFor("the saved badge", (shown) => !shown.badgeUnsaved);
+      assert.equal(saved.fileName, "chapter.txt");
+    }),
+  );
 });
 
 describe("under a file-size limit", () => {

@@ -3,13 +3,21 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 
+#include "shell/core/acl/path_resolution.h"
+#include "shell/core/services/fs/safe_write.h"
+#include "shell/core/unique_fd.h"
 #include "tests/faults/service/restricted_process.h"
 #include "tests/unit/shell/fakes/shell_harness.h"
 
@@ -25,7 +33,8 @@ mode_t mode_of(const fs::path& path) {
   return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-enum class Target { ExistingFile, NewFile };
+// A hard-linked file is written in place, any other through a replacement file.
+enum class Target { ExistingFile, HardLinkedFile, NewFile };
 enum class Fault { FileSizeLimit, ReadOnlyFolder, ReadOnlyFile };
 
 struct WriteFaultCase {
@@ -52,8 +61,11 @@ TEST_P(WriteFault, IsAnsweredWithTheSystemsReasonAndLeavesTheFolderAsItWas) {
   const fs::path folder = harness->home() / "novel";
   const fs::path target = folder / "chapter.txt";
   fs::create_directory(folder);
-  if (c.target == Target::ExistingFile) {
+  if (c.target != Target::NewFile) {
     write_file(target, kOldText);
+  }
+  if (c.target == Target::HardLinkedFile) {
+    fs::create_hard_link(target, folder / "other-name.txt");
   }
   if (c.fault == Fault::ReadOnlyFolder) {
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
@@ -82,7 +94,7 @@ TEST_P(WriteFault, IsAnsweredWithTheSystemsReasonAndLeavesTheFolderAsItWas) {
   EXPECT_EQ(answer->answers(), 1u);
 
   EXPECT_EQ(names_in(folder), before) << "a temporary file was left behind, or a file created";
-  if (c.target == Target::ExistingFile) {
+  if (c.target != Target::NewFile) {
     // Compared whole, not printed: the new text is large.
     EXPECT_TRUE(read_file(target) == kOldText) << "the old file was changed";
   }
@@ -97,20 +109,111 @@ TEST_P(WriteFault, IsAnsweredWithTheSystemsReasonAndLeavesTheFolderAsItWas) {
 
 const std::string kDenied =
     "failed to open file at path: {} with error: Permission denied (os error 13)";
+const std::string kTooLarge =
+    "failed to write bytes to file at path: {} with error: File too large (os error 27)";
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, WriteFault,
-    ::testing::Values(
-        WriteFaultCase{"FileSizeLimitOnANewFile", Target::NewFile, Fault::FileSizeLimit,
-                       "failed to write bytes to file at path: {} with error: File too large (os "
-                       "error 27)"},
-        WriteFaultCase{"ReadOnlyFolderOverAnExistingFile", Target::ExistingFile,
-                       Fault::ReadOnlyFolder, kDenied},
-        WriteFaultCase{"ReadOnlyFolderForANewFile", Target::NewFile, Fault::ReadOnlyFolder,
-                       kDenied},
-        WriteFaultCase{"ReadOnlyFileInAWritableFolder", Target::ExistingFile, Fault::ReadOnlyFile,
-                       kDenied}),
+    ::testing::Values(WriteFaultCase{"FileSizeLimitOnANewFile", Target::NewFile,
+                                     Fault::FileSizeLimit, kTooLarge},
+                      WriteFaultCase{"FileSizeLimitOverAnExistingFile", Target::ExistingFile,
+                                     Fault::FileSizeLimit, kTooLarge},
+                      WriteFaultCase{"FileSizeLimitOverAFileWrittenInPlace", Target::HardLinkedFile,
+                                     Fault::FileSizeLimit, kTooLarge},
+                      WriteFaultCase{"ReadOnlyFolderForANewFile", Target::NewFile,
+                                     Fault::ReadOnlyFolder, kDenied},
+                      WriteFaultCase{"ReadOnlyFileInAWritableFolder", Target::ExistingFile,
+                                     Fault::ReadOnlyFile, kDenied}),
     [](const auto& info) { return info.param.name; });
+
+// A save on a full disk, run in a child with a mount namespace of its own, where a small tmpfs is
+// mounted and filled: the mount goes away with the child, however it ends. Answers the save's
+// result, whether the old file is whole, and the names in its folder, a line each; or
+// "skip: {reason}".
+std::string save_on_a_full_disk(const fs::path& mount_point, bool in_place) {
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    return std::string("skip: no mount namespace of its own: ") + std::strerror(errno);
+  }
+  if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    return std::string("skip: cannot mount a tmpfs: ") + std::strerror(errno);
+  }
+  const fs::path folder = mount_point / "novel";
+  fs::create_directory(folder);
+  const fs::path target = folder / "chapter.txt";
+  write_file(target, kOldText);
+  if (in_place) {
+    fs::create_hard_link(target, folder / "second-name.txt");
+  }
+  {
+    const UniqueFd filler(::open((mount_point / "filler").c_str(), O_WRONLY | O_CREAT, 0600));
+    const std::string chunk(64 * 1024, 'f');
+    while (::write(filler.get(), chunk.data(), chunk.size()) > 0) {
+    }
+  }
+  auto held = hold_real_location(target.string());
+  if (!held) {
+    return held.error().message;
+  }
+  held.value().shown = target.string();
+  const std::string new_text(256 * 1024, 'n');
+  const auto saved = write_file_replacing(
+      held.value(), {reinterpret_cast<const std::uint8_t*>(new_text.data()), new_text.size()});
+  std::string report = saved ? "saved" : saved.error().message;
+  report += read_file(target) == kOldText ? "\nold file whole\n" : "\nold file changed\n";
+  for (const auto& name : names_in(folder)) {
+    report += name + " ";
+  }
+  return report;
+}
+
+struct FullDiskCase {
+  std::string name;
+  bool in_place;
+  friend void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(FullDisk, FailsTheSaveAndLeavesTheOldFileByteForByteAndNothingElse) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "mounting a small file system to fill needs root";
+  }
+  const FullDiskCase& c = GetParam();
+  TemporaryFolder mount_point;
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe_ends[0]);
+    const std::string report = save_on_a_full_disk(mount_point.path(), c.in_place);
+    (void)!::write(pipe_ends[1], report.data(), report.size());
+    ::_exit(0);
+  }
+  ::close(pipe_ends[1]);
+  std::string report;
+  char chunk[512];
+  for (ssize_t n; (n = ::read(pipe_ends[0], chunk, sizeof chunk)) > 0;) {
+    report.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(pipe_ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+  if (report.starts_with("skip: ")) {
+    GTEST_SKIP() << report.substr(6);
+  }
+  const fs::path target = mount_point.path() / "novel" / "chapter.txt";
+  EXPECT_EQ(report, "failed to write bytes to file at path: " + target.string() +
+                        " with error: No space left on device (os error 28)\nold file whole\n" +
+                        (c.in_place ? "chapter.txt second-name.txt " : "chapter.txt "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FullDisk,
+                         ::testing::Values(FullDiskCase{"ReplacingTheFile", false},
+                                           FullDiskCase{"OverwritingItInPlace", true}),
+                         [](const auto& info) { return info.param.name; });
 
 // A manuscript that turned into something that cannot be read since it was listed.
 enum class Unreadable { NoPermission, Pipe };

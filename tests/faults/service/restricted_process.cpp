@@ -30,27 +30,25 @@ void set_capabilities(Capabilities caps) {
   }
 }
 
-constexpr std::uint32_t kOverrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
-
 }  // namespace
 
-PermissionBitsBind::PermissionBitsBind() {
+DroppedCapabilities::DroppedCapabilities(std::uint32_t capabilities) {
   Capabilities caps = current_capabilities();
-  if ((caps.data[0].effective & kOverrides) == 0) {
+  if ((caps.data[0].effective & capabilities) == 0) {
     return;
   }
   m_saved_effective[0] = caps.data[0].effective;
   m_saved_effective[1] = caps.data[1].effective;
-  caps.data[0].effective &= ~kOverrides;
+  caps.data[0].effective &= ~capabilities;
   set_capabilities(caps);
   m_dropped = true;
 }
 
-PermissionBitsBind::~PermissionBitsBind() {
+DroppedCapabilities::~DroppedCapabilities() {
   restore();
 }
 
-void PermissionBitsBind::restore() {
+void DroppedCapabilities::restore() {
   if (!m_dropped) {
     return;
   }

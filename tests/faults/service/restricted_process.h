@@ -1,5 +1,6 @@
 #pragma once
 
+#include <linux/capability.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -7,21 +8,32 @@
 
 namespace shell::testing {
 
-// Makes permission bits bind this thread and the threads it starts from now on, also when the
-// tests run as root: the thread gives up the two capabilities that let root read, write and
-// search past them. Without them root is an ordinary owner. Given back by restore() or at the
-// end of the scope. As an ordinary user there is nothing to give up.
-class PermissionBitsBind {
+// Makes this thread and the threads it starts from now on give up some of root's capabilities,
+// so that a rule binds them as it binds an ordinary user. Given back by restore() or at the end
+// of the scope. As an ordinary user there is nothing to give up.
+class DroppedCapabilities {
  public:
-  PermissionBitsBind();
-  ~PermissionBitsBind();
-  PermissionBitsBind(const PermissionBitsBind&) = delete;
-  PermissionBitsBind& operator=(const PermissionBitsBind&) = delete;
+  // Permission bits bind: no reading, writing or searching past them.
+  static constexpr std::uint32_t kPermissionBits =
+      (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+  // No giving a file to another owner or to a group one is not in.
+  static constexpr std::uint32_t kChangingOwners = 1u << CAP_CHOWN;
+
+  explicit DroppedCapabilities(std::uint32_t capabilities);
+  ~DroppedCapabilities();
+  DroppedCapabilities(const DroppedCapabilities&) = delete;
+  DroppedCapabilities& operator=(const DroppedCapabilities&) = delete;
   void restore();
 
  private:
   std::uint32_t m_saved_effective[2] = {};
   bool m_dropped = false;
+};
+
+// Permission bits bind this thread and those it starts, also when the tests run as root.
+class PermissionBitsBind : public DroppedCapabilities {
+ public:
+  PermissionBitsBind() : DroppedCapabilities(kPermissionBits) {}
 };
 
 // Caps the size of any file the process writes, as a full quota would, with the signal the limit

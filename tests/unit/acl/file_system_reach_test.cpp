@@ -1,11 +1,16 @@
 #include "shell/core/acl/file_system_reach.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 namespace shell {
 namespace {
@@ -235,6 +240,94 @@ TEST_F(FileSystemReachTest, LeavesOutValuesOfUnknownFoldersAndRejectsMalformedOn
     EXPECT_FALSE(reach) << value.dump();
   }
 }
+
+ino_t inode_of(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 ? info.st_ino : 0;
+}
+
+ino_t inode_of(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(FileSystemReachTest, HoldsTheFolderAndTheEntryThatWereJudged) {
+  const auto reach = make_reach();
+  const auto held = reach->hold(at("home/inner/./deeper/file.txt"));
+  ASSERT_TRUE(held) << held.error().message;
+  EXPECT_EQ(held.value().shown, at("home/inner/./deeper/file.txt"));
+  EXPECT_EQ(held.value().location, at("home/sub/deeper/file.txt"));
+  EXPECT_EQ(held.value().leaf, "file.txt");
+  EXPECT_EQ(inode_of(held.value().folder.get()), inode_of(m_root / "home/sub/deeper"));
+  EXPECT_EQ(inode_of(held.value().leaf_handle.get()),
+            inode_of(m_root / "home/sub/deeper/file.txt"));
+
+  const auto missing = reach->hold(at("home/sub/new/folder/file.txt"));
+  ASSERT_TRUE(missing) << missing.error().message;
+  EXPECT_FALSE(missing.value().folder);
+  EXPECT_EQ(missing.value().folder_error, ENOENT);
+}
+
+// What was judged is what is opened, though the folder is swapped for a link to elsewhere between
+// the two.
+TEST_F(FileSystemReachTest, AFolderSwappedForALinkAfterTheCheckIsNotFollowed) {
+  const auto reach = make_reach();
+  std::ofstream(m_root / "outside/dir/file.txt") << "outside";
+  std::ofstream(m_root / "home/sub/file.txt") << "inside";
+  const auto held = reach->hold(at("home/sub/file.txt"));
+  ASSERT_TRUE(held) << held.error().message;
+  fs::rename(m_root / "home/sub", m_root / "home/sub-moved");
+  fs::create_directory_symlink(m_root / "outside/dir", m_root / "home/sub");
+
+  const UniqueFd file(held.value().open_leaf(O_RDONLY));
+  ASSERT_TRUE(file) << std::strerror(errno);
+  char text[16] = {};
+  ASSERT_GT(::read(file.get(), text, sizeof text - 1), 0);
+  EXPECT_STREQ(text, "inside");
+}
+
+TEST_F(FileSystemReachTest, AnEntrySwappedForALinkAfterTheCheckIsRefusedAtTheOpen) {
+  const auto reach = make_reach();
+  const auto held = reach->hold(at("home/notes.txt"));
+  ASSERT_TRUE(held) << held.error().message;
+  fs::remove(m_root / "home/notes.txt");
+  fs::create_symlink(m_root / "outside/a.txt", m_root / "home/notes.txt");
+  EXPECT_EQ(held.value().open_leaf(O_RDONLY), -1);
+  EXPECT_EQ(errno, ELOOP);
+}
+
+struct UserFolderCase {
+  std::string name;
+  std::string folder;  // the documents folder, relative to the temporary tree
+  std::string probe;   // a path beneath it, relative to the temporary tree
+  bool admitted;
+  friend void PrintTo(const UserFolderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UserFolder : public FileSystemReachTest,
+                   public ::testing::WithParamInterface<UserFolderCase> {};
+
+// The documents folder comes from the user-dirs file, which a page may rewrite: only a folder in
+// the home folder widens the reach.
+TEST_P(UserFolder, IsAdmittedOnlyInsideTheHomeFolder) {
+  const UserFolderCase& c = GetParam();
+  const BaseFolders folders{at("home"), at(c.folder), std::nullopt, std::nullopt};
+  auto reach = FileSystemReach::create(
+      ScopeSet{{{{"path", "$DOCUMENT"}}, {{"path", "$DOCUMENT/**"}}}, {}}, folders);
+  ASSERT_TRUE(reach) << reach.error().message;
+  EXPECT_EQ(static_cast<bool>(reach.value()->check(at(c.probe))), c.admitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileSystemReach, UserFolder,
+    ::testing::Values(
+        UserFolderCase{"InsideHome", "home/Documents", "home/Documents/draft.txt", true},
+        UserFolderCase{"TheHomeFolderItself", "home", "home/notes.txt", true},
+        UserFolderCase{"OutsideHome", "outside/dir", "outside/dir/x.txt", false},
+        UserFolderCase{"ClimbingOutOfHome", "home/../outside/dir", "outside/dir/x.txt", false},
+        UserFolderCase{"ALinkInHomeLeadingOut", "home/escape/dir", "outside/dir/x.txt", false},
+        UserFolderCase{"ANameThatOnlyStartsLikeHome", "home2", "home2/x.txt", false}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace shell

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "shell/core/acl/path_resolution.h"
 #include "shell/core/services/fs/file_read.h"
 #include "tests/unit/shell/fakes/shell_harness.h"
 
@@ -126,9 +127,11 @@ TEST(ReadTextFile, AFileOverTheBoundIsRefusedAndOneAtItIsRead) {
   const fs::path file = harness.home() / "long.txt";
   const std::string digits = "0123456789";
   write_file(file, digits);
-  EXPECT_EQ(read_whole_file(file.string(), "shown", 10).value(),
-            Bytes(digits.begin(), digits.end()));
-  const auto refused = read_whole_file(file.string(), "shown", 9);
+  auto held = hold_real_location(file.string());
+  ASSERT_TRUE(held);
+  held.value().shown = "shown";
+  EXPECT_EQ(read_whole_file(held.value(), 10).value(), Bytes(digits.begin(), digits.end()));
+  const auto refused = read_whole_file(held.value(), 9);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message,
             "failed to read file as text at path: shown with error: the file is too large to "

@@ -11,6 +11,7 @@
 
 #include "shell/core/services/fs/os_error.h"
 #include "shell/core/text/concat.h"
+#include "shell/core/unique_fd.h"
 
 namespace shell {
 
@@ -49,13 +50,24 @@ std::optional<EntryKind> kind_of(DIR* dir, const dirent& entry) {
 
 }  // namespace
 
-Result<std::vector<DirectoryEntry>> list_directory(const std::string& location,
-                                                   std::string_view shown) {
-  const std::unique_ptr<DIR, DirCloser> dir(::opendir(location.c_str()));
-  if (!dir) {
-    return Error{
-        concat("failed to read directory at path: ", shown, " with error: ", os_error_text(errno))};
+Result<std::vector<DirectoryEntry>> list_directory(const HeldPath& path) {
+  const auto failure = [&path](int code) {
+    return Error{concat("failed to read directory at path: ", path.shown,
+                        " with error: ", os_error_text(code))};
+  };
+  if (!path.leaf_handle) {
+    return failure(path.leaf_error);
   }
+  // The folder itself as it was judged, not its name, which may lead elsewhere by now.
+  UniqueFd folder(::openat(path.leaf_handle.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) {
+    return failure(errno);
+  }
+  const std::unique_ptr<DIR, DirCloser> dir(::fdopendir(folder.get()));
+  if (!dir) {
+    return failure(errno);
+  }
+  folder.release();
   std::vector<DirectoryEntry> entries;
   for (;;) {
     errno = 0;

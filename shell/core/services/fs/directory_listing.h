@@ -1,9 +1,9 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "shell/core/acl/held_path.h"
 #include "shell/core/result.h"
 
 namespace shell {
@@ -16,13 +16,12 @@ struct DirectoryEntry {
   friend bool operator==(const DirectoryEntry&, const DirectoryEntry&) = default;
 };
 
-// The entries of the folder at `location`, in the order the system lists them. Each kind comes
-// from the folder entry itself, without opening the entry: a link is only a link, whatever it
-// points to; anything that is neither a folder nor a link is a file. "." and ".." never appear,
-// nor does a name that is not valid UTF-8. When the listing fails part-way, the entries read
-// until then are the answer. Fails only when the folder cannot be opened:
-// "failed to read directory at path: {shown} with error: {}".
-Result<std::vector<DirectoryEntry>> list_directory(const std::string& location,
-                                                   std::string_view shown);
+// The entries of the folder that `path` holds as its leaf, in the order the system lists them. Each
+// kind comes from the folder entry itself, without opening the entry: a link is only a link,
+// whatever it points to; anything that is neither a folder nor a link is a file. "." and ".." never
+// appear, nor does a name that is not valid UTF-8. When the listing fails part-way, the entries
+// read until then are the answer. Fails only when the folder cannot be opened: "failed to read
+// directory at path: {path.shown} with error: {}".
+Result<std::vector<DirectoryEntry>> list_directory(const HeldPath& path);
 
 }  // namespace shell

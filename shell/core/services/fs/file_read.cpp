@@ -9,15 +9,15 @@
 #include <string>
 
 #include "shell/core/services/fs/os_error.h"
-#include "shell/core/services/fs/unique_fd.h"
 #include "shell/core/text/concat.h"
+#include "shell/core/unique_fd.h"
 
 namespace shell {
 
-Result<Bytes> read_whole_file(const std::string& location, std::string_view shown,
-                              std::optional<std::uint64_t> largest) {
+Result<Bytes> read_whole_file(const HeldPath& path, std::optional<std::uint64_t> largest) {
+  const std::string_view shown = path.shown;
   // Without O_NONBLOCK, opening a pipe would wait for a writer, for ever if none comes.
-  const UniqueFd file(::open(location.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const UniqueFd file(path.open_leaf(O_RDONLY | O_NONBLOCK));
   if (!file) {
     return Error{
         concat("failed to open file at path: ", shown, " with error: ", os_error_text(errno))};

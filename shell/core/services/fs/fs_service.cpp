@@ -1,6 +1,5 @@
 #include "shell/core/services/fs/fs_service.h"
 
-#include "shell/core/acl/path_resolution.h"
 #include "shell/core/ipc/call_arguments.h"
 #include "shell/core/ipc/local_origin.h"
 #include "shell/core/services/fs/directory_listing.h"
@@ -11,11 +10,6 @@
 namespace shell {
 
 namespace {
-
-// How a path is named in failure texts: as sent, made absolute when it was relative.
-std::string shown_path(const std::string& path) {
-  return make_absolute(path).value_or(path);
-}
 
 Json entry_json(const DirectoryEntry& entry) {
   return Json{{"name", entry.name},
@@ -39,12 +33,11 @@ void FsService::read_text_file(CommandRequest& request) {
   if (!path) {
     return request.resolver.reject(path.error().message);
   }
-  auto location = host().file_system_reach().check(path.value());
-  if (!location) {
-    return request.resolver.reject(location.error().message);
+  auto held = host().file_system_reach().hold(path.value());
+  if (!held) {
+    return request.resolver.reject(held.error().message);
   }
-  auto contents =
-      read_whole_file(location.value(), shown_path(path.value()), limits_.largest_text_read);
+  auto contents = read_whole_file(held.value(), limits_.largest_text_read);
   if (!contents) {
     return request.resolver.reject(contents.error().message);
   }
@@ -68,11 +61,11 @@ void FsService::write_text_file(CommandRequest& request) {
         "data", request.command,
         "command write_text_file expected raw bytes but the IPC call used a JSON payload"));
   }
-  auto location = host().file_system_reach().check(*path);
-  if (!location) {
-    return request.resolver.reject(location.error().message);
+  auto held = host().file_system_reach().hold(*path);
+  if (!held) {
+    return request.resolver.reject(held.error().message);
   }
-  if (auto written = write_file_replacing(location.value(), shown_path(*path), *bytes); !written) {
+  if (auto written = write_file_replacing(held.value(), *bytes); !written) {
     return request.resolver.reject(written.error().message);
   }
   request.resolver.resolve(Json());
@@ -83,11 +76,11 @@ void FsService::read_dir(CommandRequest& request) {
   if (!path) {
     return request.resolver.reject(path.error().message);
   }
-  auto location = host().file_system_reach().check(path.value());
-  if (!location) {
-    return request.resolver.reject(location.error().message);
+  auto held = host().file_system_reach().hold(path.value());
+  if (!held) {
+    return request.resolver.reject(held.error().message);
   }
-  auto entries = list_directory(location.value(), shown_path(path.value()));
+  auto entries = list_directory(held.value());
   if (!entries) {
     return request.resolver.reject(entries.error().message);
   }

@@ -8,7 +8,8 @@
 namespace shell {
 
 // The file-system service: read a text file (as bytes), write a text file, list a folder. Every
-// path is judged by the file-system reach first; the work runs on the worker pool.
+// path is judged and held by the file-system reach first, and the work goes through what it
+// holds; it runs on the worker pool.
 class FsService final : public Service {
  public:
   struct Limits {

@@ -5,175 +5,126 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <optional>
-#include <random>
 
+#include "shell/core/services/fs/file_attributes.h"
+#include "shell/core/services/fs/in_place_write.h"
 #include "shell/core/services/fs/os_error.h"
-#include "shell/core/services/fs/unique_fd.h"
+#include "shell/core/services/fs/replacement_file.h"
+#include "shell/core/services/fs/write_all.h"
 #include "shell/core/text/concat.h"
+#include "shell/core/unique_fd.h"
 
 namespace shell {
 
 namespace {
 
-constexpr int kTemporaryNameAttempts = 64;
-
-struct SplitPath {
-  std::string folder;  // "/" for a file at the root
-  std::string name;
+// The existing file a replacement must be like.
+struct KeptFile {
+  int fd;
+  const struct stat& info;
 };
 
-SplitPath split_location(const std::string& location) {
-  const auto slash = location.rfind('/');
-  if (slash == std::string::npos) {
-    return {".", location};
+// Errors that say the folder takes no new file, while the file itself may still be written.
+bool folder_takes_no_new_file(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
+}
+
+void flush_folder(int folder) {
+  // The new content is in place already: a folder that cannot be flushed does not turn a
+  // finished save into a failure.
+  if (const UniqueFd listed(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); listed) {
+    ::fsync(listed.get());
   }
-  return {slash == 0 ? "/" : location.substr(0, slash), location.substr(slash + 1)};
 }
 
-std::string random_suffix() {
-  static thread_local std::mt19937_64 generator{std::random_device{}()};
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(generator()));
-  return text;
-}
-
-Error open_failure(std::string_view shown, int code) {
-  return Error{
-      concat("failed to open file at path: ", shown, " with error: ", os_error_text(code))};
-}
-
-Error write_failure(std::string_view shown, std::string_view reason) {
-  return Error{concat("failed to write bytes to file at path: ", shown, " with error: ", reason)};
-}
-
-// Writes everything or says why not: the system's error, or "failed to write whole buffer" when
-// the system accepts no more bytes without naming an error.
-Result<void> write_all(int fd, std::span<const std::uint8_t> bytes, std::string_view shown) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0) {
-      if (errno == EINTR) {
+// Writes `bytes` into a new file and gives it the name of `path`. Nothing when `kept` cannot be
+// carried over to a new file, so that the old file must be written in place.
+std::optional<Result<void>> save_as_new_file(const HeldPath& path,
+                                             std::span<const std::uint8_t> bytes,
+                                             std::optional<KeptFile> kept) {
+  // An existing file's own bits are set once the file is ours.
+  const mode_t mode = kept ? S_IRUSR | S_IWUSR : 0666;
+  for (const auto kind : {ReplacementFile::Kind::Unnamed, ReplacementFile::Kind::Named}) {
+    int error = 0;
+    auto file = ReplacementFile::create(path.folder.get(), path.leaf, kind, mode, error);
+    if (!file) {
+      if (kind == ReplacementFile::Kind::Unnamed && unnamed_files_unsupported(error)) {
         continue;
       }
-      return write_failure(shown, os_error_text(errno));
+      if (kept && folder_takes_no_new_file(error)) {
+        return std::nullopt;
+      }
+      return open_failure(path.shown, error);
     }
-    if (count == 0) {
-      return write_failure(shown, "failed to write whole buffer");
+    if (kept && carry_over_attributes(kept->fd, file->fd(), kept->info) != 0) {
+      return std::nullopt;
     }
-    bytes = bytes.subspan(static_cast<std::size_t>(count));
+    if (auto written = write_all(file->fd(), bytes, path.shown); !written) {
+      return written;
+    }
+    if (::fsync(file->fd()) != 0) {
+      return write_failure(path.shown, errno);
+    }
+    error = file->take_name(kept.has_value());
+    // No unnamed file could be linked (no /proc): once more with a named one.
+    if (error == ENOENT && kind == ReplacementFile::Kind::Unnamed) {
+      continue;
+    }
+    if (kept && folder_takes_no_new_file(error)) {
+      return std::nullopt;
+    }
+    if (error != 0) {
+      return write_failure(path.shown, error);
+    }
+    flush_folder(path.folder.get());
+    remove_abandoned_replacements(path.folder.get(), path.leaf);
+    return Result<void>{};
   }
-  return {};
+  return open_failure(path.shown, EOPNOTSUPP);
 }
 
-// A special file (a pipe, a device) has no content to protect and cannot be replaced by a rename
-// without changing what it is: it is written in place.
-Result<void> write_in_place(const std::string& location, std::string_view shown,
-                            std::span<const std::uint8_t> bytes) {
-  // Without O_NONBLOCK, opening a pipe would wait for a reader, for ever if none comes; once
-  // open, the writes may wait as usual.
-  UniqueFd file(::open(location.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
-  if (!file) {
-    return open_failure(shown, errno);
-  }
-  if (const int flags = ::fcntl(file.get(), F_GETFL);
-      flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    return open_failure(shown, errno);
-  }
+// A special file has no content to protect and cannot be replaced without changing what it is.
+Result<void> write_to_special_file(UniqueFd file, std::span<const std::uint8_t> bytes,
+                                   std::string_view shown) {
   if (auto written = write_all(file.get(), bytes, shown); !written) {
     return written;
   }
   if (file.close() != 0) {
-    return write_failure(shown, os_error_text(errno));
+    return write_failure(shown, errno);
   }
   return {};
 }
 
-// Removes the new file unless the rename has taken it over.
-class TemporaryFile {
- public:
-  TemporaryFile(std::string path, UniqueFd fd) : m_path(std::move(path)), m_fd(std::move(fd)) {}
-  ~TemporaryFile() {
-    m_fd.reset();
-    if (!m_committed) {
-      ::unlink(m_path.c_str());
-    }
-  }
-  const std::string& path() const { return m_path; }
-  UniqueFd& fd() { return m_fd; }
-  void committed() { m_committed = true; }
-
- private:
-  std::string m_path;
-  UniqueFd m_fd;
-  bool m_committed = false;
-};
-
 }  // namespace
 
-Result<void> write_file_replacing(const std::string& location, std::string_view shown,
-                                  std::span<const std::uint8_t> bytes) {
-  struct stat target {};
-  const bool exists = ::stat(location.c_str(), &target) == 0;
-  if (!exists && errno != ENOENT) {
-    return open_failure(shown, errno);
+Result<void> write_file_replacing(const HeldPath& path, std::span<const std::uint8_t> bytes) {
+  // Without O_NONBLOCK, opening a pipe would wait for a reader, for ever if none comes. Opening
+  // for writing also tells whether the file may be written at all: a read-only manuscript must
+  // stay as it is, even where its folder would take a replacement.
+  UniqueFd target(path.open_leaf(O_WRONLY | O_NONBLOCK));
+  if (!target) {
+    if (errno != ENOENT || !path.folder) {
+      return open_failure(path.shown, errno);
+    }
+    // With no file to keep, there is always an answer.
+    return *save_as_new_file(path, bytes, std::nullopt);
   }
-  if (exists && S_ISDIR(target.st_mode)) {
-    return open_failure(shown, EISDIR);
+  struct stat info {};
+  if (const int flags = ::fcntl(target.get(), F_GETFL);
+      flags < 0 || ::fcntl(target.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+      ::fstat(target.get(), &info) != 0) {
+    return open_failure(path.shown, errno);
   }
-  if (exists && !S_ISREG(target.st_mode)) {
-    return write_in_place(location, shown, bytes);
+  if (!S_ISREG(info.st_mode)) {
+    return write_to_special_file(std::move(target), bytes, path.shown);
   }
-  // The rename below needs only the folder's permission; a file that may not be written to (a
-  // read-only manuscript, say) must stay as it is, just as a plain open for writing would refuse.
-  if (exists && ::faccessat(AT_FDCWD, location.c_str(), W_OK, AT_EACCESS) != 0) {
-    return open_failure(shown, errno);
-  }
-
-  const SplitPath parts = split_location(location);
-  // A new file gets the mode a plain create would give it (0666 less the umask); an existing one
-  // keeps its permission bits, set below once the file is ours.
-  const mode_t create_mode = exists ? S_IRUSR | S_IWUSR : 0666;
-  std::optional<TemporaryFile> temporary;
-  for (int attempt = 0; attempt < kTemporaryNameAttempts && !temporary; ++attempt) {
-    std::string path = parts.folder + (parts.folder == "/" ? "" : "/") + "." + parts.name + "." +
-                       random_suffix() + ".saving";
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode));
-    if (fd) {
-      temporary.emplace(std::move(path), std::move(fd));
-    } else if (errno != EEXIST) {
-      return open_failure(shown, errno);
+  if (info.st_nlink == 1) {
+    if (auto replaced = save_as_new_file(path, bytes, KeptFile{target.get(), info})) {
+      return *replaced;
     }
   }
-  if (!temporary) {
-    return open_failure(shown, EEXIST);
-  }
-
-  if (exists && ::fchmod(temporary->fd().get(), target.st_mode & 07777) != 0) {
-    return open_failure(shown, errno);
-  }
-  if (auto written = write_all(temporary->fd().get(), bytes, shown); !written) {
-    return written;
-  }
-  if (::fsync(temporary->fd().get()) != 0) {
-    return write_failure(shown, os_error_text(errno));
-  }
-  if (temporary->fd().close() != 0) {
-    return write_failure(shown, os_error_text(errno));
-  }
-  if (::rename(temporary->path().c_str(), location.c_str()) != 0) {
-    return write_failure(shown, os_error_text(errno));
-  }
-  temporary->committed();
-
-  // Makes the rename itself durable. The new content is already in place, so a folder that
-  // cannot be flushed does not turn a finished save into a failure.
-  if (const UniqueFd folder(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-      folder) {
-    ::fsync(folder.get());
-  }
-  return {};
+  return overwrite_in_place(target.get(), info.st_size, bytes, path.shown);
 }
 
 }  // namespace shell

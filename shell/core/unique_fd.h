@@ -25,6 +25,8 @@ class UniqueFd {
 
   // Closes now and reports the result, which matters after writing.
   int close() { return ::close(std::exchange(m_fd, -1)); }
+  // Gives the descriptor up to a new owner.
+  int release() { return std::exchange(m_fd, -1); }
   void reset(int fd = -1) {
     if (m_fd >= 0) {
       ::close(m_fd);
