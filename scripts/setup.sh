@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick webkit2gtk-driver
+  xvfb xauth xdotool x11-utils imagemagick webkit2gtk-driver locales
   fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji
   chromium
 )
