@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs on a Debian machine what building and running the editor needs; with --for-tests, also
 # what its tests need (browser engines and WebDriver, Xvfb and X tools, sanitizer runtimes and
-# clang for fuzzing, GoogleTest, Google Benchmark, test fonts, Node.js and the npm packages of the
+# clang for fuzzing, GoogleTest, Google Benchmark, a Japanese locale, Node.js and the npm packages of the
 # page and end-to-end tests). Safe to run again; it skips what is already there.
 #
 #   scripts/setup.sh [--for-tests]
@@ -16,19 +16,18 @@ case "${1:-}" in
 esac
 
 # Building and running: the compiler and build tools, the libraries the program links, and the
-# fonts that show the page's Latin and Japanese text.
+# fonts that show the page's Latin and Japanese text and the folder panel's emoji.
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev
-  fonts-dejavu-core fonts-noto-cjk
+  fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji
 )
 if $for_tests; then
   packages+=(
     clang clang-format libclang-rt-14-dev
     libgtest-dev googletest libbenchmark-dev
-    xvfb xauth xdotool x11-utils imagemagick webkit2gtk-driver chromium
+    xvfb xauth xdotool x11-utils imagemagick webkit2gtk-driver chromium locales
     desktop-file-utils
-    fonts-noto-color-emoji
   )
 fi
 

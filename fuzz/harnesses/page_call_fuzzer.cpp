@@ -40,7 +40,6 @@ shell::SchemeRequest request_from(std::string_view text) {
   request.body.assign(remaining.begin(), remaining.end());
   request.window_label = "main";
   request.webview_label = "main";
-  request.page_url = "shell://localhost/index.html";
   return request;
 }
 

@@ -97,10 +97,13 @@ Result<std::unique_ptr<BrowserWindow>> BrowserWindow::create(
   std::unique_ptr<BrowserWindow> window(
       new BrowserWindow(context, info, host, std::move(scripts), std::move(on_destroyed)));
 
+  // A frame inside the page, of whatever origin, gets none of them.
+  const std::string script_pages = info.script_origin + "/*";
+  const char* const script_allow_list[] = {script_pages.c_str(), nullptr};
   for (const std::string& source : info.init_scripts) {
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script = webkit_user_script_new(
+        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, script_allow_list, nullptr);
     webkit_user_content_manager_add_script(window->m_scripts.get(), script);
     webkit_user_script_unref(script);
   }

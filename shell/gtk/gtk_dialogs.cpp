@@ -12,8 +12,8 @@
 namespace shell::gtk {
 namespace {
 
-// Button captions in the desktop's language, from GTK's own catalogue.
-const char* caption(const char* text) {
+// GTK's own texts (button captions, its questions) in the desktop's language, from its catalogue.
+const char* gtk_text(const char* text) {
   return g_dgettext("gtk30", text);
 }
 
@@ -33,7 +33,7 @@ GtkFileChooserNative* new_chooser(GtkWindow* parent, const std::optional<std::st
                                   const char* fallback_title, GtkFileChooserAction action) {
   // GTK's accept button reads "Open" unless told otherwise, also when choosing a folder.
   const char* accept =
-      action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER ? caption("_Select") : nullptr;
+      action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER ? gtk_text("_Select") : nullptr;
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
       title ? title->c_str() : fallback_title, parent, action, accept, nullptr);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
@@ -106,21 +106,24 @@ void replace_response_cb(GtkDialog* box, gint response, gpointer data) {
 }
 
 // The chooser asks before replacing the file it was given; a name we extended was never asked
-// about, so ask the same question for it.
+// about (GTK appends no extension), so ask GTK's own question for it, in GTK's words: untitled,
+// the folder by its name, Replace as the default answer.
 void ask_before_replacing(GtkNativeDialog* chooser, SaveState& state, std::string path,
                           std::string typed_name) {
-  g_autofree char* name = g_path_get_basename(path.c_str());
-  g_autofree char* folder = g_path_get_dirname(path.c_str());
+  g_autofree char* name = g_filename_display_basename(path.c_str());
+  g_autofree char* folder_path = g_path_get_dirname(path.c_str());
+  g_autofree char* folder = g_filename_display_basename(folder_path);
   GtkWidget* box = gtk_message_dialog_new(
       state.parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "A file named “%s” already exists. Replace it?",
-      name);
+      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+      gtk_text("A file named “%s” already exists.  Do you want to replace it?"), name);
   gtk_message_dialog_format_secondary_text(
       GTK_MESSAGE_DIALOG(box),
-      "The folder “%s” already holds it; replacing it overwrites its contents.", folder);
-  gtk_dialog_add_buttons(GTK_DIALOG(box), caption("_Cancel"), GTK_RESPONSE_CANCEL,
-                         caption("_Replace"), GTK_RESPONSE_ACCEPT, nullptr);
-  gtk_window_set_title(GTK_WINDOW(box), "Replace File");
+      gtk_text("The file already exists in “%s”.  Replacing it will overwrite its contents."),
+      folder);
+  gtk_dialog_add_buttons(GTK_DIALOG(box), gtk_text("_Cancel"), GTK_RESPONSE_CANCEL,
+                         gtk_text("_Replace"), GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_ACCEPT);
   connect_owned(box, "response", G_CALLBACK(replace_response_cb),
                 std::make_unique<ReplaceQuestion>(ReplaceQuestion{
                     .chooser = chooser,
@@ -184,19 +187,19 @@ GtkMessageType message_type(MessageKind kind) {
 void add_buttons(GtkDialog* box, MessageButtons buttons) {
   switch (buttons) {
     case MessageButtons::Ok:
-      gtk_dialog_add_button(box, caption("_OK"), GTK_RESPONSE_OK);
+      gtk_dialog_add_button(box, gtk_text("_OK"), GTK_RESPONSE_OK);
       break;
     case MessageButtons::OkCancel:
-      gtk_dialog_add_buttons(box, caption("_Cancel"), GTK_RESPONSE_CANCEL, caption("_OK"),
+      gtk_dialog_add_buttons(box, gtk_text("_Cancel"), GTK_RESPONSE_CANCEL, gtk_text("_OK"),
                              GTK_RESPONSE_OK, nullptr);
       break;
     case MessageButtons::YesNo:
-      gtk_dialog_add_buttons(box, caption("_No"), GTK_RESPONSE_NO, caption("_Yes"),
+      gtk_dialog_add_buttons(box, gtk_text("_No"), GTK_RESPONSE_NO, gtk_text("_Yes"),
                              GTK_RESPONSE_YES, nullptr);
       break;
     case MessageButtons::YesNoCancel:
-      gtk_dialog_add_buttons(box, caption("_Cancel"), GTK_RESPONSE_CANCEL, caption("_No"),
-                             GTK_RESPONSE_NO, caption("_Yes"), GTK_RESPONSE_YES, nullptr);
+      gtk_dialog_add_buttons(box, gtk_text("_Cancel"), GTK_RESPONSE_CANCEL, gtk_text("_No"),
+                             GTK_RESPONSE_NO, gtk_text("_Yes"), GTK_RESPONSE_YES, nullptr);
       break;
   }
 }
@@ -257,10 +260,14 @@ void GtkDialogs::show_save(std::string_view window_label, SaveDialogRequest requ
   auto* files = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_local_only(files, TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
-  // A start folder the chooser cannot open is ignored; the chooser opens all the same.
-  if (request.start_folder) {
-    gtk_file_chooser_set_current_folder(files, request.start_folder->c_str());
-  }
+  // A start folder the chooser cannot open is ignored; the chooser opens all the same. A bare
+  // name gets the writer's documents folder, not the folder the program was started from.
+  const std::string start_folder =
+      request.start_folder
+          ? *request.start_folder
+          : folder_for_a_bare_name(g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS),
+                                   g_get_home_dir());
+  gtk_file_chooser_set_current_folder(files, start_folder.c_str());
   if (request.file_name) {
     gtk_file_chooser_set_current_name(files, request.file_name->c_str());
   }

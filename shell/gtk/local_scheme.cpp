@@ -4,24 +4,17 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <exception>
 #include <iostream>
 #include <memory>
-#include <new>
 #include <utility>
 
+#include "shell/core/ipc/ascii.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
 
 namespace shell::gtk {
 namespace {
-
-std::string lower_case(std::string text) {
-  std::ranges::transform(text, text.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // One request WebKit is waiting on. It holds the request's reference until it is answered or
 // given up; the last reference is always dropped on the main thread, since WebKit objects belong
@@ -65,7 +58,7 @@ void finish_with(WebKitURISchemeRequest* request, SchemeResponse response) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   bool has_content_type = false;
   for (const auto& [name, value] : response.headers) {
-    has_content_type = has_content_type || lower_case(name) == "content-type";
+    has_content_type = has_content_type || ascii_lower(name) == "content-type";
     soup_message_headers_append(headers, name.c_str(), value.c_str());
   }
   if (!response.content_type.empty()) {
@@ -111,11 +104,16 @@ SchemeRequest describe(WebKitURISchemeRequest* request, const ViewLabelLookup& l
   }
   described.uri = webkit_uri_scheme_request_get_uri(request);
   if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+    // WebKitGTK tells nothing of the frame that sent a request; its Origin header names the
+    // frame's origin. Several values join into one, which is no origin at all.
+    if (const char* origin = soup_message_headers_get_list(headers, "Origin")) {
+      described.origin = origin;
+    }
     soup_message_headers_foreach(
         headers,
         [](const char* name, const char* value, gpointer data) {
           auto& out = *static_cast<std::map<std::string, std::string>*>(data);
-          auto [slot, inserted] = out.try_emplace(lower_case(name), value);
+          auto [slot, inserted] = out.try_emplace(ascii_lower(name), value);
           if (!inserted) {
             slot->second.append(", ").append(value);
           }
@@ -126,9 +124,6 @@ SchemeRequest describe(WebKitURISchemeRequest* request, const ViewLabelLookup& l
     if (auto labels = lookup(view)) {
       described.window_label = std::move(labels->window_label);
       described.webview_label = std::move(labels->webview_label);
-    }
-    if (const char* page = webkit_web_view_get_uri(view)) {
-      described.page_url = page;
     }
   }
   return described;
@@ -192,12 +187,7 @@ void read_body_on_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto& read = *static_cast<BodyRead*>(data);
   Bytes& body = read.described.body;
   GError* error = nullptr;
-  bool done = false;
-  try {
-    done = read_body_into(read.source.get(), body, &error);
-  } catch (const std::bad_alloc&) {
-    g_set_error_literal(&error, G_IO_ERROR, G_IO_ERROR_NO_SPACE, "the body does not fit in memory");
-  }
+  const bool done = read_body_into(read.source.get(), body, &error);
   g_input_stream_close(read.source.get(), nullptr, nullptr);
   if (!done) {
     Bytes().swap(body);

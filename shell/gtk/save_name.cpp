@@ -1,5 +1,7 @@
 #include "shell/gtk/save_name.h"
 
+#include <glib.h>
+
 namespace shell::gtk {
 
 std::optional<std::string> default_extension(const std::vector<FileFilter>& filters) {
@@ -11,6 +13,13 @@ std::optional<std::string> default_extension(const std::vector<FileFilter>& filt
     return std::nullopt;
   }
   return first;
+}
+
+std::string folder_for_a_bare_name(const char* documents, const char* home) {
+  if (documents != nullptr && g_file_test(documents, G_FILE_TEST_IS_DIR)) {
+    return documents;
+  }
+  return home;
 }
 
 std::string with_default_extension(const std::string& path, const std::string& extension) {

@@ -75,6 +75,7 @@ Result<void> Shell::create_window(const WindowSpec& spec) {
   info.spec = &spec;
   info.webview_label = spec.label;
   info.start_url = start_url(spec.url);
+  info.script_origin = std::string(kLocalOrigin);
   info.init_scripts.push_back(render_bridge_script(m_bridge, spec.label, info.webview_label));
   if (m_context.configuration.with_global_page_api && m_context.page_api_scripts) {
     for (std::string_view script : *m_context.page_api_scripts) {

@@ -78,9 +78,11 @@ void Shell::dispatch_call(SchemeRequest request, std::unique_ptr<SchemeResponder
   const CallResolver resolver([channel](CallResolver::Outcome outcome) {
     channel->respond(call_protocol::serialize_outcome(std::move(outcome)));
   });
-  const CallerOrigin origin = is_local_url(request.page_url)
-                                  ? CallerOrigin::local(request.page_url)
-                                  : CallerOrigin::remote(request.page_url);
+  // Judged by the sender the request names, not by the address of the view that carried it: a
+  // frame of another origin inside the local page gets no grant of the page.
+  const CallerOrigin origin = call_protocol::is_sent_from_local_origin(request)
+                                  ? CallerOrigin::local(std::string(kLocalOrigin))
+                                  : CallerOrigin::remote(*request.origin);
   AccessDecision decision = authorize_call(m_context.access_authority, envelope.value().command,
                                            request.window_label, request.webview_label, origin);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "shell/core/ipc/ascii.h"
 #include "shell/core/ipc/local_origin.h"
 
 namespace shell::call_protocol {
@@ -99,6 +100,10 @@ bool is_call_request(const SchemeRequest& request) {
 
 std::string_view invoke_key_of(const SchemeRequest& request) {
   return header(request, kInvokeKeyHeader);
+}
+
+bool is_sent_from_local_origin(const SchemeRequest& request) {
+  return !request.origin || equals_ignoring_ascii_case(*request.origin, kLocalOrigin);
 }
 
 Result<CallEnvelope> parse_call_request(const SchemeRequest& request) {

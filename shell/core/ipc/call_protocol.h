@@ -45,6 +45,11 @@ bool is_call_request(const SchemeRequest& request);
 // The invoke key the request carries (empty when it carries none).
 std::string_view invoke_key_of(const SchemeRequest& request);
 
+// True when a call request comes from a document of the local origin. The engine names the
+// sender's origin on every cross-origin request ("null" for a sandboxed or data: frame) and none
+// on a same-origin one; a call request is always addressed to the local origin.
+bool is_sent_from_local_origin(const SchemeRequest& request);
+
 // Reads one call request. No side effects; every malformed input is an Error.
 Result<CallEnvelope> parse_call_request(const SchemeRequest& request);
 // The same, with the request's body handed over rather than copied (`request.body` is not read):

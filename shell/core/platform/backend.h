@@ -28,7 +28,10 @@ struct SchemeRequest {
   Bytes body;
   std::string window_label;   // the window whose web view asked
   std::string webview_label;  // the web view that asked
-  std::string page_url;       // the URL of the page currently loaded in that web view
+  // The origin of the document that sent the request, as the engine states it ("null" for an
+  // opaque one); nothing when the engine names none, which it does for a same-origin request.
+  // The web view's own address says nothing of the sender: a frame of any origin shares it.
+  std::optional<std::string> origin;
 };
 
 struct SchemeResponse {
@@ -65,8 +68,11 @@ class WindowHost {
 struct WindowCreateInfo {
   const WindowSpec* spec = nullptr;
   std::string webview_label;
-  std::string start_url;                  // for example "shell://localhost/index.html"
-  std::vector<std::string> init_scripts;  // injected at document start, in order, in every page
+  std::string start_url;  // for example "shell://localhost/index.html"
+  // Injected at document start, in order, into the top frame of every page of `script_origin`
+  // and nowhere else: they hand out the page API and its invoke key.
+  std::vector<std::string> init_scripts;
+  std::string script_origin;  // "shell://localhost"
   const IconImage* icon = nullptr;
 };
 

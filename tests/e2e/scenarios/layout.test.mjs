@@ -35,6 +35,16 @@ test("layout", () =>
     const widths = [sidebar, editorPane, previewPane, phonePreview].map((box) => Math.round(box.width));
     assert.deepEqual(widths, [260, 540, 410, 360]);
     assert.deepEqual([fileListMaxHeight, fileList.height].map(Math.round), [446, 446]);
+    // The engine's native list was taller than its neighbours; the page draws its own.
+    assert.deepEqual(
+      measured.actionControls.map(({ name, height }) => [name, height]),
+      [
+        ["open-file-button", 42],
+        ["action-select", 42],
+        ["run-action-button", 42],
+        ["status-box", 42],
+      ],
+    );
     await t.screenshot("1-minimum-size");
     assert.deepEqual(await snapshot(root), before, "viewing writes nothing");
   }),

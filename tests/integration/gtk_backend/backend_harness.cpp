@@ -134,6 +134,7 @@ shell::Result<void> open_main_window(std::vector<std::string> init_scripts,
   info.spec = &spec;
   info.webview_label = "main";
   info.start_url = "shell://localhost/index.html";
+  info.script_origin = "shell://localhost";
   info.init_scripts = std::move(init_scripts);
   info.icon = icon;
   return backend().create_window(info, host());

@@ -41,6 +41,29 @@ TEST(DefaultExtension, ComesFromTheFirstFilterUnlessItIsAWildcard) {
   EXPECT_EQ(shell::gtk::default_extension({}), std::nullopt);
 }
 
+struct StartFolderCase {
+  const char* name;
+  const char* documents;  // as the desktop names it; null for none
+  const char* opened;
+};
+void PrintTo(const StartFolderCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class BareNameStartFolder : public testing::TestWithParam<StartFolderCase> {};
+
+TEST_P(BareNameStartFolder, IsTheDocumentsFolderWhenItExists) {
+  EXPECT_EQ(shell::gtk::folder_for_a_bare_name(GetParam().documents, "/home/w"), GetParam().opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, BareNameStartFolder,
+    testing::Values(StartFolderCase{"DocumentsFolder", "/tmp", "/tmp"},
+                    StartFolderCase{"NoneNamed", nullptr, "/home/w"},
+                    StartFolderCase{"NamedButMissing", "/nonexistent/Documents", "/home/w"},
+                    StartFolderCase{"NamedButAFile", "/etc/passwd", "/home/w"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct FilterCase {
   const char* name;
   const char* file;

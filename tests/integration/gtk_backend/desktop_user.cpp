@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 namespace desktop_user {
 namespace {
@@ -50,6 +51,21 @@ std::optional<std::string> wait_for_window(const std::string& title,
         trimmed(run("xdotool search --onlyvisible --name " + quoted(title) + " 2>/dev/null"));
     if (!found.empty()) {
       return found.substr(0, found.find('\n'));
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> wait_for_untitled_dialog(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::istringstream found(run("xdotool search --onlyvisible --name '^$' 2>/dev/null"));
+    for (std::string id; std::getline(found, id);) {
+      if (property(id, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG") !=
+          std::string::npos) {
+        return id;
+      }
     }
     std::this_thread::sleep_for(50ms);
   }

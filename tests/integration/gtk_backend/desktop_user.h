@@ -18,6 +18,8 @@ std::string run(const std::string& command);
 // The X id of the visible window whose title matches the regular expression `title`.
 std::optional<std::string> wait_for_window(const std::string& title,
                                            std::chrono::milliseconds limit = 10s);
+// The X id of the visible dialog window without a title, as GTK's own questions have none.
+std::optional<std::string> wait_for_untitled_dialog(std::chrono::milliseconds limit = 10s);
 bool wait_until_gone(const std::string& window_id, std::chrono::milliseconds limit = 5s);
 
 void focus(const std::string& window_id);

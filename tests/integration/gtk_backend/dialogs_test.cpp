@@ -1,6 +1,8 @@
 // The native dialogs, answered as a person would answer them.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -193,6 +195,65 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenCase{"FolderCancelled", true, false, nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The texts of the message boxes shown while it lives, read on the main thread as each appears.
+class ShownBoxes {
+ public:
+  struct Texts {
+    std::string text;
+    std::string secondary;
+    std::string accept;  // the label of the button that accepts
+  };
+
+  ShownBoxes() : m_hook(g_signal_add_emission_hook(map_signal(), 0, on_map, this, nullptr)) {}
+  ShownBoxes(const ShownBoxes&) = delete;
+  ShownBoxes& operator=(const ShownBoxes&) = delete;
+  ~ShownBoxes() { g_signal_remove_emission_hook(map_signal(), m_hook); }
+
+  const std::vector<Texts>& shown() const { return m_shown; }
+
+ private:
+  static guint map_signal() { return g_signal_lookup("map", GTK_TYPE_WIDGET); }
+
+  static gboolean on_map(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
+    auto* widget = g_value_get_object(&values[0]);
+    if (GTK_IS_MESSAGE_DIALOG(widget)) {
+      g_autofree char* text = nullptr;
+      g_autofree char* secondary = nullptr;
+      g_object_get(widget, "text", &text, "secondary-text", &secondary, nullptr);
+      GtkWidget* accept =
+          gtk_dialog_get_widget_for_response(GTK_DIALOG(widget), GTK_RESPONSE_ACCEPT);
+      const char* label = GTK_IS_BUTTON(accept) ? gtk_button_get_label(GTK_BUTTON(accept)) : "";
+      static_cast<ShownBoxes*>(data)->m_shown.push_back(
+          {text ? text : "", secondary ? secondary : "", label ? label : ""});
+    }
+    return TRUE;  // stays connected
+  }
+
+  gulong m_hook;
+  std::vector<Texts> m_shown;
+};
+
+// GTK's own replace question for `name` in `folder`, in the language the test runs in
+// (DAZIV_DIALOG_LANGUAGE, English unless it says "ja").
+ShownBoxes::Texts replace_question(const std::string& name, const std::string& folder) {
+  const char* language = std::getenv("DAZIV_DIALOG_LANGUAGE");
+  if (language != nullptr && std::string(language) == "ja") {
+    return {"“" + name + "”はすでに存在します。上書きしますか?",
+            "“" + folder + "”にファイルがすでに存在します。すべての内容を上書きします。",
+            "置き換える(_R)"};
+  }
+  return {"A file named “" + name + "” already exists.  Do you want to replace it?",
+          "The file already exists in “" + folder + "”.  Replacing it will overwrite its contents.",
+          "_Replace"};
+}
+
+bool operator==(const ShownBoxes::Texts& a, const ShownBoxes::Texts& b) {
+  return a.text == b.text && a.secondary == b.secondary && a.accept == b.accept;
+}
+void PrintTo(const ShownBoxes::Texts& texts, std::ostream* out) {
+  *out << "{" << texts.text << " | " << texts.secondary << " | " << texts.accept << "}";
+}
+
 struct SaveCase {
   const char* name;
   const char* proposed;      // in the name field when the chooser opens
@@ -220,6 +281,7 @@ TEST_P(SaveChooser, PreparesNamesAndAsksBeforeReplacing) {
   bool answered = false;
   std::optional<std::string> chosen;
   bool asked = false;
+  const ShownBoxes boxes;
   backend().dialogs().show_save("main", request, [&](auto path) {
     chosen = std::move(path);
     answered = true;
@@ -239,13 +301,15 @@ TEST_P(SaveChooser, PreparesNamesAndAsksBeforeReplacing) {
         if (row.replace_keys == nullptr) {
           return;
         }
-        // GTK's own question for the name as typed, then ours for the name with ".txt".
-        const auto question = desktop_user::wait_for_window("^Replace File$", 5s);
+        // GTK's own question for the name as typed, then the same for the name with ".txt".
+        const auto question = desktop_user::wait_for_untitled_dialog(5s);
         asked = question.has_value();
         if (!question) {
           return;
         }
-        desktop_user::screenshot(std::string(DAZIV_ARTIFACTS_DIR "/save-") + row.name + ".png");
+        const char* language = std::getenv("DAZIV_DIALOG_LANGUAGE");
+        desktop_user::screenshot(std::string(DAZIV_ARTIFACTS_DIR "/save-") +
+                                 (language ? language : "en") + "-" + row.name + ".png");
         desktop_user::focus(*question);
         desktop_user::press(row.replace_keys);
         if (std::string(row.replace_keys) == "Escape") {
@@ -261,6 +325,8 @@ TEST_P(SaveChooser, PreparesNamesAndAsksBeforeReplacing) {
 
   if (row.replace_keys != nullptr) {
     EXPECT_TRUE(asked) << "the chooser must ask before replacing chapter.txt";
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown().front(), replace_question("chapter.txt", m_folder.filename().string()));
   }
   if (row.chosen == nullptr) {
     EXPECT_FALSE(chosen);
@@ -268,6 +334,39 @@ TEST_P(SaveChooser, PreparesNamesAndAsksBeforeReplacing) {
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, (m_folder / row.chosen).string());
   }
+}
+
+// A proposed name without a folder: the chooser opens in the writer's documents folder, not in
+// the folder the program was started from.
+TEST_F(Dialogs, SaveChooserForABareNameOpensInTheDocumentsFolder) {
+  const fs::path documents = fs::path(g_get_home_dir()) / "Documents";
+  const fs::path user_dirs = fs::path(g_get_user_config_dir()) / "user-dirs.dirs";
+  fs::create_directories(documents);
+  fs::create_directories(user_dirs.parent_path());
+  std::ofstream(user_dirs) << "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n";
+  g_reload_user_special_dirs_cache();
+
+  shell::SaveDialogRequest request;
+  request.filters = kTextFilter;
+  request.file_name = "novel.txt";
+  bool answered = false;
+  std::optional<std::string> chosen;
+  backend().dialogs().show_save("main", request, [&](auto path) {
+    chosen = std::move(path);
+    answered = true;
+  });
+  act(
+      [&] {
+        if (const auto chooser = desktop_user::wait_for_window("^Save File$")) {
+          desktop_user::focus(*chooser);
+          desktop_user::press("Return");
+        }
+      },
+      answered);
+  fs::remove(user_dirs);
+  g_reload_user_special_dirs_cache();
+  fs::remove_all(documents);
+  EXPECT_EQ(chosen, (documents / "novel.txt").string());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -89,7 +89,7 @@ TEST_P(PageCallRoundTrip, BodyHeadersAndAnswerArriveWhole) {
                                                 })));
   EXPECT_EQ(call.window_label, "main");
   EXPECT_EQ(call.webview_label, "main");
-  EXPECT_EQ(call.page_url, "shell://localhost/index.html");
+  EXPECT_EQ(call.origin, std::nullopt) << "the engine names no origin on a same-origin request";
 
   EXPECT_EQ(report.value("status", 0), row.status) << report.dump();
   EXPECT_EQ(report.value("type", ""), row.content_type);
@@ -132,22 +132,71 @@ TEST_F(PageCalls, DroppedResponderLeavesTheCallPending) {
   EXPECT_EQ(report.value("later", 0), 200);
 }
 
-// Start-up scripts run before the page's own scripts, in the page and in its frames.
-TEST_F(PageCalls, StartUpScriptsRunFirstInEveryFrame) {
-  host().pages["/index.html"] =
-      "<!doctype html><html><head><script>" + std::string(kReportFunction) +
-      "\nconst seen = window.__order.slice();\n"
-      "window.addEventListener('message', event => report({top: seen, frame: event.data}));"
-      "</script></head><body><iframe src='frame.html'></iframe></body></html>";
-  host().pages["/frame.html"] =
-      "<!doctype html><script>parent.postMessage(window.__order.slice(), '*');</script>";
+// Start-up scripts run before the page's own scripts, in the top frame of a local page only: a
+// frame inside it, of the same origin or a sandboxed one, gets none of them.
+TEST_F(PageCalls, StartUpScriptsRunFirstInTheTopFrameOnly) {
+  const std::string frame_script =
+      "<script>parent.postMessage(typeof window.__order, '*');</script>";
+  host().pages["/index.html"] = "<!doctype html><html><head><script>" +
+                                std::string(kReportFunction) +
+                                "\nconst seen = window.__order.slice();\nconst frames = [];\n"
+                                "window.addEventListener('message', event => {\n"
+                                "  frames.push(event.data);\n"
+                                "  if (frames.length === 2) report({top: seen, frames});\n"
+                                "});</script></head><body><iframe src='frame.html'></iframe>"
+                                "<iframe sandbox='allow-scripts' srcdoc=\"" +
+                                frame_script + "\"></iframe></body></html>";
+  host().pages["/frame.html"] = "<!doctype html>" + frame_script;
   ASSERT_TRUE(open_main_window(
       {"window.__order = ['first'];", "window.__order.push(window === top ? 'top' : 'frame');"}));
 
   const nlohmann::json report = first_report();
   EXPECT_EQ(report["top"], nlohmann::json({"first", "top"})) << report.dump();
-  EXPECT_EQ(report["frame"], nlohmann::json({"first", "frame"}));
+  EXPECT_EQ(report["frames"], nlohmann::json({"undefined", "undefined"}));
 }
+
+struct SenderCase {
+  const char* name;
+  const char* frame;  // the frame element, whose script posts to the scheme
+  std::optional<std::string> origin;
+};
+void PrintTo(const SenderCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class RequestSender : public PageCalls, public testing::WithParamInterface<SenderCase> {};
+
+// What the request tells of the frame that sent it: WebKitGTK names no frame, but its Origin
+// header names the frame's origin on every cross-origin request and none on a same-origin one.
+TEST_P(RequestSender, IsNamedByTheRequestsOrigin) {
+  const SenderCase& row = GetParam();
+  std::vector<shell::SchemeRequest> calls;
+  host().on_call = [&](shell::SchemeRequest request,
+                       std::unique_ptr<shell::SchemeResponder> responder) {
+    calls.push_back(std::move(request));
+    responder->respond(shell::SchemeResponse{});
+  };
+  host().pages["/index.html"] =
+      std::string("<!doctype html><html><body>") + row.frame + "</body></html>";
+  host().pages["/frame.html"] =
+      "<!doctype html><script>fetch('shell://localhost/sent', "
+      "{method: 'POST', body: 'x'});</script>";
+  ASSERT_TRUE(open_main_window());
+  ASSERT_TRUE(spin_until([&] { return !calls.empty(); })) << "the frame sent nothing";
+  EXPECT_EQ(calls.front().origin, row.origin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, RequestSender,
+    testing::Values(
+        SenderCase{"SameOriginFrame", "<iframe src='frame.html'></iframe>", std::nullopt},
+        SenderCase{"SandboxedFrame", "<iframe sandbox='allow-scripts' src='frame.html'></iframe>",
+                   "null"},
+        SenderCase{"DataFrame",
+                   "<iframe src=\"data:text/html,<script>fetch('shell://localhost/sent', "
+                   "{method: 'POST', body: 'x'})</script>\"></iframe>",
+                   "null"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PageCalls, EvaluatedScriptRunsInThePage) {
   host().pages["/index.html"] = page_running("await report({loaded: true});");

@@ -33,6 +33,10 @@ export function measureLayout() {
     phonePreview: box(".phone-preview"),
     fileList: box(".file-list"),
     fileListMaxHeight: parseFloat(getComputedStyle(fileList).maxHeight),
+    // The action bar's controls beside the current-file box, left to right.
+    actionControls: [...document.querySelectorAll(".editor-actions > :not(.current-file-box)")].map(
+      (element) => ({ name: element.id || element.className, height: element.getBoundingClientRect().height }),
+    ),
   };
 }
 
@@ -67,6 +71,10 @@ export function layoutProblems(measured) {
   }
   expect("text area bottom", measured.novelInput.top + measured.novelInput.height, viewport.height - 20);
   expect("phone frame bottom", measured.phonePreview.top + measured.phonePreview.height, viewport.height - 20);
+  const [first, ...others] = measured.actionControls;
+  for (const control of others) {
+    expect(`height of ${control.name} beside ${first.name}`, control.height, first.height);
+  }
   if (page.scrollHeight > page.clientHeight || page.scrollWidth > page.clientWidth) {
     problems.push(`the page scrolls: ${page.scrollWidth} x ${page.scrollHeight} in ${page.clientWidth} x ${page.clientHeight}`);
   }

@@ -77,6 +77,38 @@ INSTANTIATE_TEST_SUITE_P(
                       "malformed call: the arguments are nested too deeply"}),
     [](const auto& info) { return info.param.name; });
 
+struct SenderCase {
+  std::string name;
+  std::optional<std::string> origin;
+  bool local;
+  friend void PrintTo(const SenderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RequestOrigin : public ::testing::TestWithParam<SenderCase> {};
+
+TEST_P(RequestOrigin, IsLocalOnlyForTheLocalOrigin) {
+  SchemeRequest call = request(kRoute + "echo", "application/json", "{}");
+  call.origin = GetParam().origin;
+  EXPECT_EQ(is_sent_from_local_origin(call), GetParam().local);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Protocol, RequestOrigin,
+    ::testing::Values(
+        SenderCase{"SameOriginWithoutAnOrigin", std::nullopt, true},
+        SenderCase{"LocalOrigin", "shell://localhost", true},
+        SenderCase{"LocalOriginInCapitals", "SHELL://LocalHost", true},
+        SenderCase{"OpaqueOrigin", "null", false}, SenderCase{"EmptyOrigin", "", false},
+        SenderCase{"LoopbackWebServer", "http://127.0.0.1:8080", false},
+        SenderCase{"LocalHostOverHttp", "http://localhost", false},
+        SenderCase{"LocalSchemeOtherHost", "shell://elsewhere", false},
+        SenderCase{"LocalHostWithAPort", "shell://localhost:8080", false},
+        SenderCase{"LookAlikeHost", "shell://localhost.example.com", false},
+        SenderCase{"LocalOriginWithAPath", "shell://localhost/index.html", false},
+        // Two Origin headers arrive joined; a request that names two senders names none.
+        SenderCase{"TwoOrigins", "shell://localhost, null", false}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(CallProtocol, ReadsTheCommandTheArgumentsAndTheHeaders) {
   auto parsed = parse_call_request(request(kRoute + "plugin%3Afs%7Cread_dir",
                                            "application/json; charset=UTF-8", R"({"path":"/x"})"));

@@ -16,7 +16,7 @@ struct DispatchCase {
   std::string name;
   std::string command;
   Json arguments;
-  std::string page_url;
+  std::optional<std::string> origin;
   std::string window_label;
   int status;
   std::string body;
@@ -28,7 +28,7 @@ class DispatchOutcome : public ::testing::TestWithParam<DispatchCase> {};
 TEST_P(DispatchOutcome, AnswersWithTheExpectedText) {
   ShellHarness harness;
   const DispatchCase& c = GetParam();
-  const auto answer = harness.call(c.command, c.arguments, {}, c.page_url, c.window_label);
+  const auto answer = harness.call(c.command, c.arguments, {}, c.origin, c.window_label);
   const auto response = answer->wait();
   ASSERT_TRUE(response);
   EXPECT_EQ(response->status, c.status);
@@ -36,7 +36,8 @@ TEST_P(DispatchOutcome, AnswersWithTheExpectedText) {
   EXPECT_EQ(answer->answers(), 1u);
 }
 
-const std::string kLocal(ShellHarness::kLocalPage);
+// The local page's own calls: the engine names no origin on a same-origin request.
+const std::optional<std::string> kLocal;
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, DispatchOutcome,
@@ -50,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"OtherWindowLabel", "plugin:window|title", Json::object(), kLocal, "Main", 400,
                      "Command plugin:window|title not allowed by ACL"},
         DispatchCase{"RemotePageServiceCommand", "plugin:window|title", Json::object(),
-                     "https://example.com/", "main", 400,
+                     "https://example.com", "main", 400,
                      "Command plugin:window|title not allowed by ACL"},
-        DispatchCase{"RemotePageOwnCommand", "echo", Json{{"a", 1}}, "https://example.com/", "main",
+        DispatchCase{"RemotePageOwnCommand", "echo", Json{{"a", 1}}, "https://example.com", "main",
                      400, "Command echo not allowed by ACL"},
         DispatchCase{"OwnCommandHandled", "echo", Json{{"a", 1}}, kLocal, "main", 200,
                      R"({"a":1})"},
@@ -70,6 +71,53 @@ INSTANTIATE_TEST_SUITE_P(
                      "required key handler"},
         DispatchCase{"WindowQuery", "plugin:window|title", Json::object(), kLocal, "main", 200,
                      R"("Test Window")"}),
+    [](const auto& info) { return info.param.name; });
+
+struct SenderCase {
+  std::string name;
+  std::optional<std::string> origin;  // as the engine names it in the request
+  bool local;
+  friend void PrintTo(const SenderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CallFromSender : public ::testing::TestWithParam<SenderCase> {};
+
+// A frame of another origin inside the local page shares its window and web view, and may hold
+// the invoke key: only the origin the request names tells it apart, and then nothing it asks
+// for runs.
+TEST_P(CallFromSender, DecidesWhetherTheCallRuns) {
+  ShellHarness harness;
+  const SenderCase& c = GetParam();
+  const auto file = harness.home() / "forged.txt";
+  const auto write =
+      harness.call("plugin:fs|write_text_file", Bytes{'x'}, path_header(file), c.origin);
+  const auto own = harness.call("echo", Json{{"a", 1}}, {}, c.origin);
+  const auto destroy = harness.call("plugin:window|destroy", Json{{"label", "main"}}, {}, c.origin);
+  for (const auto& answer : {write, own, destroy}) {
+    ASSERT_TRUE(answer->wait());
+  }
+  harness.backend().run_posted();
+
+  if (c.local) {
+    EXPECT_EQ(answer_text(*own), R"({"a":1})");
+    EXPECT_EQ(names_in(harness.home()), std::vector<std::string>{"forged.txt"});
+    EXPECT_FALSE(harness.backend().windows.contains("main"));
+    return;
+  }
+  EXPECT_EQ(answer_text(*write), "Command plugin:fs|write_text_file not allowed by ACL");
+  EXPECT_EQ(answer_text(*own), "Command echo not allowed by ACL");
+  EXPECT_EQ(answer_text(*destroy), "Command plugin:window|destroy not allowed by ACL");
+  EXPECT_EQ(names_in(harness.home()), std::vector<std::string>{});
+  EXPECT_TRUE(harness.backend().windows.contains("main"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, CallFromSender,
+    ::testing::Values(SenderCase{"SameOriginWithoutAnOrigin", std::nullopt, true},
+                      SenderCase{"LocalOrigin", "shell://localhost", true},
+                      SenderCase{"SandboxedFrame", "null", false},
+                      SenderCase{"LoopbackWebServer", "http://127.0.0.1:8080", false},
+                      SenderCase{"RemotePage", "https://example.com", false}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Dispatch, BytesArgumentsToACommandThatReadsJsonAreInvalidArgs) {

@@ -158,14 +158,14 @@ ShellHarness::~ShellHarness() = default;
 
 std::shared_ptr<RecordedAnswer> ShellHarness::call(
     std::string_view command, const InvokeBody& body,
-    std::vector<std::pair<std::string, std::string>> headers, std::string_view page_url,
+    std::vector<std::pair<std::string, std::string>> headers, std::optional<std::string> origin,
     std::string_view window_label) {
   SchemeRequest request;
   request.method = "POST";
   request.uri = "shell://localhost/__ipc__/" + encode_component(command);
   request.window_label = std::string(window_label);
   request.webview_label = std::string(window_label);
-  request.page_url = std::string(page_url);
+  request.origin = std::move(origin);
   request.headers[std::string(call_protocol::kInvokeKeyHeader)] = m_invoke_key;
   if (const auto* json = std::get_if<Json>(&body)) {
     request.headers["content-type"] = "application/json";
@@ -185,7 +185,6 @@ std::shared_ptr<RecordedAnswer> ShellHarness::call(
 
 std::shared_ptr<RecordedAnswer> ShellHarness::send(SchemeRequest request) {
   request.headers[std::string(call_protocol::kInvokeKeyHeader)] = m_invoke_key;
-  request.page_url = std::string(kLocalPage);
   request.window_label = "main";
   request.webview_label = "main";
   auto answer = std::make_shared<RecordedAnswer>();

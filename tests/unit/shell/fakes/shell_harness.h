@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,7 +41,6 @@ std::vector<std::pair<std::string, std::string>> path_header(const std::filesyst
 // with the arguments).
 class ShellHarness {
  public:
-  static constexpr std::string_view kLocalPage = "shell://localhost/index.html";
   static constexpr std::string_view kProductName = "Test Product";
 
   ShellHarness();
@@ -49,11 +49,12 @@ class ShellHarness {
   ShellHarness(std::function<AppContext()> make_context, ProgramCommandHandler command_handler);
   ~ShellHarness();
 
-  // Sends one page call as the bridge would.
+  // Sends one page call as the bridge would. `origin`: the sender's origin as the engine names
+  // it; none for a call of the local page itself, which the engine sends without one.
   std::shared_ptr<RecordedAnswer> call(
       std::string_view command, const InvokeBody& body,
       std::vector<std::pair<std::string, std::string>> headers = {},
-      std::string_view page_url = kLocalPage, std::string_view window_label = "main");
+      std::optional<std::string> origin = std::nullopt, std::string_view window_label = "main");
   // Sends a request as it is, with the run's invoke key added, from the main window's local page.
   std::shared_ptr<RecordedAnswer> send(SchemeRequest request);
   // The same with a key of the caller's choice.

@@ -1,0 +1,127 @@
+// Frames of other origins inside the editor page: a sandboxed srcdoc frame (an opaque origin) and
+// a page from a local web server. Neither gets the page API, and a call forged in either with the
+// run's invoke key copied in from the top frame is refused: it writes nothing and closes nothing.
+import assert from "node:assert/strict";
+import { once } from "node:events";
+import { readdir } from "node:fs/promises";
+import { createServer } from "node:http";
+import path from "node:path";
+import { test } from "node:test";
+import { By } from "selenium-webdriver";
+import { callInPage } from "../../harness/bridge.mjs";
+import { layOut } from "../lib/disk.mjs";
+import { pollFor } from "../lib/x11.mjs";
+import { runScenario, WINDOW_TITLE } from "../lib/scenario.mjs";
+
+// A web server on the loopback interface whose one page says which frame it is.
+async function otherOriginServer() {
+  const server = createServer((_, response) => {
+    response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+    response.end("<!DOCTYPE html><title>other</title><p>other origin</p>");
+  });
+  server.listen(0, "127.0.0.1");
+  await once(server, "listening");
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+// The key travels in a header of every call; the top frame's own fetch shows it on its way out.
+const READ_INVOKE_KEY = `() => new Promise((resolve, reject) => {
+  const send = window.fetch;
+  let key = null;
+  window.fetch = (url, init) => {
+    window.fetch = send;
+    key = new Headers(init.headers).get("x-shell-invoke-key");
+    return send(url, init);
+  };
+  window.__SHELL__.core.invoke("greet", { name: "top" }).then((greeting) => resolve({ key, greeting }), reject);
+})`;
+
+// A call as the bridge would send it, made with the frame's own fetch. CORS may hide the answer
+// from the frame; then all it learns is that the fetch failed.
+const FORGE_CALL = `async (key, command, body, extraHeaders) => {
+  const headers = {
+    ...extraHeaders,
+    "x-shell-invoke-key": key,
+    "x-shell-callback": "1",
+    "x-shell-error": "2",
+  };
+  try {
+    const response = await fetch("shell://localhost/__ipc__/" + encodeURIComponent(command), {
+      method: "POST",
+      body,
+      headers,
+    });
+    return { status: response.status, text: await response.text() };
+  } catch (error) {
+    return { unreadable: String(error) };
+  }
+}`;
+
+const FRAMES = [
+  ["sandboxed", (frame) => `${frame}.sandbox = "allow-scripts"; ${frame}.srcdoc = "<p>sandboxed</p>";`],
+  ["other-origin", (frame, url) => `${frame}.src = ${JSON.stringify(url)};`],
+];
+
+test("frames", () =>
+  runScenario("frames", async (t) => {
+    const server = await otherOriginServer();
+    try {
+      const folder = t.home.documents;
+      await layOut(folder, { "ch1.txt": "第一章" });
+      const { key, greeting } = (await callInPage(t.session, READ_INVOKE_KEY)).value;
+      assert.match(key ?? "", /^.{16,}$/, "the top frame's calls carry the invoke key");
+      assert.match(greeting, /^Hello, top! /, "the top frame's own call is answered");
+
+      for (const [id, setUp] of FRAMES) {
+        await t.session.executeScript(
+          `const frame = document.createElement("iframe"); frame.id = ${JSON.stringify(id)};
+           ${setUp("frame", server.url)} document.body.append(frame);`,
+        );
+      }
+
+      const forged = path.join(folder, "forged.txt");
+      for (const [id] of FRAMES) {
+        await t.session.switchTo().defaultContent();
+        const frame = await t.session.findElement(By.id(id));
+        await t.session.switchTo().frame(frame);
+        const inside = await pollFor(`the ${id} frame's page`, () =>
+          t.session.executeScript(
+            `return document.readyState === "complete" && document.body && document.body.textContent
+               ? { text: document.body.textContent, api: typeof window.__SHELL__, internals: typeof window.__SHELL_INTERNALS__ }
+               : null;`,
+          ),
+        );
+        assert.deepEqual(inside, { text: id === "sandboxed" ? "sandboxed" : "other origin", api: "undefined", internals: "undefined" }, id);
+
+        const forge = (command, body, headers) => callInPage(t.session, FORGE_CALL, key, command, body, headers);
+        const refusal = (command) => `Command ${command} not allowed by ACL`;
+        const outcomes = [
+          ["plugin:fs|write_text_file", await forge("plugin:fs|write_text_file", "forged", {
+            "Content-Type": "application/octet-stream",
+            path: encodeURIComponent(forged),
+          })],
+          ["plugin:window|destroy", await forge("plugin:window|destroy", JSON.stringify({ label: "main" }), {
+            "Content-Type": "application/json",
+          })],
+          ["greet", await forge("greet", JSON.stringify({ name: id }), { "Content-Type": "application/json" })],
+        ];
+        for (const [command, outcome] of outcomes) {
+          const { value } = outcome;
+          if (!("unreadable" in value)) {
+            assert.deepEqual(value, { status: 400, text: refusal(command) }, `${id}: ${command}`);
+          }
+        }
+      }
+
+      await t.session.switchTo().defaultContent();
+      // A destroy that ran would have closed the window by now; give it the time it would take.
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      assert.equal((await t.screen.windowsTitled(WINDOW_TITLE)).length, 1, "the window is still open");
+      assert.deepEqual(await readdir(folder), ["ch1.txt"], "nothing forged reached the disk");
+      assert.equal(await t.session.executeScript("return typeof window.__SHELL__"), "object");
+      await t.screenshot("1-after-the-forged-calls");
+    } finally {
+      server.close();
+    }
+  }),
+);
