@@ -59,6 +59,15 @@ export class EditorPage {
     }
   }
 
+  // The middle of the first element that `selector` finds, in the page's own coordinates.
+  async middleOf(selector) {
+    return this.session.executeScript(
+      `const box = document.querySelector(arguments[0]).getBoundingClientRect();
+       return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };`,
+      selector,
+    );
+  }
+
   async click(id) {
     await this.session.findElement(By.id(id)).click();
   }

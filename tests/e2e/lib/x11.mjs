@@ -100,6 +100,44 @@ export class Screen {
     await this.xdotool("type", "--delay", "5", text);
   }
 
+  // The top-left corner of `windowId` on the screen.
+  async origin(windowId) {
+    const shell = await this.xdotool("getwindowgeometry", "--shell", windowId);
+    const value = (name) => Number(shell.match(new RegExp(`^${name}=(\\d+)$`, "m"))[1]);
+    return { x: value("X"), y: value("Y") };
+  }
+
+  async click({ x, y }, button = 1) {
+    await this.xdotool("mousemove", "--sync", String(x), String(y));
+    await this.xdotool("click", String(button));
+  }
+
+  // Presses the first button at `from`, moves the pointer to `to` in small steps, as a hand
+  // would, and lets go there.
+  async drag(from, to, { steps = 20, stepMs = 30 } = {}) {
+    await this.xdotool("mousemove", "--sync", String(from.x), String(from.y));
+    await this.xdotool("mousedown", "1");
+    for (let step = 1; step <= steps; step += 1) {
+      const x = Math.round(from.x + ((to.x - from.x) * step) / steps);
+      const y = Math.round(from.y + ((to.y - from.y) * step) / steps);
+      await this.xdotool("mousemove", String(x), String(y));
+      await sleep(stepMs);
+    }
+    await sleep(300); // the drop target answers the last position before the button goes up
+    await this.xdotool("mouseup", "1");
+  }
+
+  // The ids of the top-level windows mapped on the screen, menus and other pop-ups included.
+  async mappedWindows() {
+    const { stdout } = await run("xwininfo", ["-root", "-children"], { env: { ...process.env, DISPLAY: this.display } });
+    const ids = [...stdout.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((match) => match[1]);
+    const mapped = [];
+    for (const id of ids) {
+      if (await this.isShown(id)) mapped.push(id);
+    }
+    return mapped;
+  }
+
   // Presses `keys` in the window `windowId` until that window has gone; a key press that
   // arrives while GTK is still settling the window is sometimes lost, so press again.
   async pressUntilClosed(windowId, keys, { timeoutMs = 30_000, repeatAfterMs = 1_500 } = {}) {
