@@ -41,7 +41,7 @@ struct PagePolicy {
 
 void refuse(WebKitPolicyDecision* decision, const char* uri, const char* what) {
   const std::string_view address = uri != nullptr ? uri : "";
-  std::cerr << "daziv-uzivad: the page stays: refused " << what << " to "
+  std::cerr << "daziv-uzivad: the page stays: refused " << what << ' '
             << address.substr(0, kLoggedUriLength)
             << (address.size() > kLoggedUriLength ? "..." : "") << '\n';
   webkit_policy_decision_ignore(decision);
@@ -76,16 +76,16 @@ gboolean decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision,
         webkit_policy_decision_use(decision);
       } else if (is_whole_page_step(navigation)) {
         refuse(decision, uri,
-               navigation == WEBKIT_NAVIGATION_TYPE_RELOAD ? "a reload" : "a history step");
+               navigation == WEBKIT_NAVIGATION_TYPE_RELOAD ? "a reload of" : "a history step to");
       } else if (!policy.origin || origin_of(uri) != policy.origin) {
-        refuse(decision, uri, "a navigation");
+        refuse(decision, uri, "a navigation to");
       } else {
         webkit_policy_decision_use(decision);
       }
       return TRUE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-      refuse(decision, request_uri(decision), "a new window");
+      refuse(decision, request_uri(decision), "a new window for");
       return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
@@ -95,7 +95,7 @@ gboolean decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision,
       }
       refuse(decision,
              webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response)),
-             "a new page");
+             "the page of");
       return TRUE;
     }
     default:

@@ -59,12 +59,15 @@ export class EditorPage {
     }
   }
 
-  // The middle of the first element that `selector` finds, in the page's own coordinates.
-  async middleOf(selector) {
+  // A point of the first element that `selector` finds, in the page's own coordinates: its
+  // middle, or `fromLeft` pixels in from its left edge at half its height.
+  async pointOf(selector, { fromLeft } = {}) {
     return this.session.executeScript(
       `const box = document.querySelector(arguments[0]).getBoundingClientRect();
-       return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };`,
+       const x = arguments[1] === null ? box.left + box.width / 2 : box.left + arguments[1];
+       return { x: Math.round(x), y: Math.round(box.top + box.height / 2) };`,
       selector,
+      fromLeft ?? null,
     );
   }
 

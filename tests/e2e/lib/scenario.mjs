@@ -114,14 +114,14 @@ export async function runScenario(scenario, body, { timeLimitMs = 240_000 } = {}
       return pollFor("the program to end", recorder.exitCode, { timeoutMs });
     },
     mainWindow: () => screen.waitForWindow(WINDOW_TITLE),
-    // Where on the screen the middle of the page's element `selector` is (the web view fills
-    // the window).
-    async onScreen(selector) {
-      const [origin, middle] = await Promise.all([
+    // Where on the screen a point of the page's element `selector` is (EditorPage.pointOf; the
+    // web view fills the window).
+    async onScreen(selector, options) {
+      const [origin, point] = await Promise.all([
         screen.origin(await context.mainWindow()),
-        context.page.middleOf(selector),
+        context.page.pointOf(selector, options),
       ]);
-      return { x: origin.x + middle.x, y: origin.y + middle.y };
+      return { x: origin.x + point.x, y: origin.y + point.y };
     },
     // What the program has written to its standard output and error so far.
     programLog: program.programLog,

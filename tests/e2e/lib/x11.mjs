@@ -107,15 +107,22 @@ export class Screen {
     return { x: value("X"), y: value("Y") };
   }
 
-  async click({ x, y }, button = 1) {
-    await this.xdotool("mousemove", "--sync", String(x), String(y));
+  // Moves the pointer to `point`. (xdotool's --sync would wait for ever when the pointer is
+  // already there.)
+  async pointTo({ x, y }) {
+    await this.xdotool("mousemove", String(x), String(y));
+    await sleep(100);
+  }
+
+  async click(point, button = 1) {
+    await this.pointTo(point);
     await this.xdotool("click", String(button));
   }
 
   // Presses the first button at `from`, moves the pointer to `to` in small steps, as a hand
   // would, and lets go there.
   async drag(from, to, { steps = 20, stepMs = 30 } = {}) {
-    await this.xdotool("mousemove", "--sync", String(from.x), String(from.y));
+    await this.pointTo(from);
     await this.xdotool("mousedown", "1");
     for (let step = 1; step <= steps; step += 1) {
       const x = Math.round(from.x + ((to.x - from.x) * step) / steps);
@@ -125,6 +132,15 @@ export class Screen {
     }
     await sleep(300); // the drop target answers the last position before the button goes up
     await this.xdotool("mouseup", "1");
+  }
+
+  // The colour of the screen's pixel at `point`, as "#rrggbb".
+  async colourAt({ x, y }) {
+    const { stdout } = await run("import", ["-window", "root", "-crop", `1x1+${x}+${y}`, "-depth", "8", "txt:-"], {
+      env: { ...process.env, DISPLAY: this.display },
+      encoding: "utf8",
+    });
+    return stdout.match(/#[0-9A-F]{6}/i)[0].toLowerCase();
   }
 
   // The ids of the top-level windows mapped on the screen, menus and other pop-ups included.

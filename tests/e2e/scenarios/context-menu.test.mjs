@@ -19,7 +19,7 @@ async function rightClick(t, point) {
 
 // Runs the first usable item of the open menu, the pointer moved off it first.
 async function runFirstUsableItem(t, menu, away) {
-  await t.screen.xdotool("mousemove", "--sync", String(away.x), String(away.y));
+  await t.screen.pointTo(away);
   await t.screen.key("Down", "Return");
   await pollFor("the menu to close", async () => !(await t.screen.isShown(menu)), { timeoutMs: 5_000 });
 }

@@ -30,18 +30,41 @@ async function waitForNewPageProcess(t, killed) {
   await pollFor("a new page process", () => t.webProcesses().some((pid) => !killed.includes(pid)));
 }
 
-// Types into the text area with the mouse and the keyboard, then asks to close and answers No:
-// only a loaded page with its close guard asks.
-async function typeAndCloseAsks(t, area) {
+// Where the writer types, and the saved-state badge, whose colour tells saved from unsaved on
+// the screen; read while the driver still sees the page, which is saved when this is called and
+// has unsaved text typed into it afterwards.
+async function landmarks(t) {
+  const colour = () =>
+    t.session.executeScript(`
+      const [red, green, blue] = getComputedStyle(document.getElementById("save-status"))
+        .backgroundColor.match(/\\d+/g).map(Number);
+      return "#" + [red, green, blue].map((part) => part.toString(16).padStart(2, "0")).join("");`);
+  const area = await t.onScreen("#novel-input");
+  const badge = await t.onScreen("#save-status", { fromLeft: 3 });
+  const saved = await colour();
+  await t.page.type("\n書きかけ");
+  await t.page.waitFor("the edit", (page) => page.badgeUnsaved);
+  return { area, badge, saved, unsaved: await colour() };
+}
+
+// Once the badge shows a fresh page (the dead page's picture stays until then), types into the
+// text area with the mouse and the keyboard until the badge turns unsaved, then asks to close
+// and answers No: only a page with its close guard asks.
+async function typeAndCloseAsks(t, { area, badge, saved, unsaved }) {
   const window = await t.mainWindow();
-  await pollFor("the page to take typing and hold a close request", async () => {
-    await t.screen.focus(window);
-    await t.screen.click(area);
-    await t.screen.type("abc");
-    await sleep(500);
-    await t.screen.requestClose(window);
-    return (await t.screen.windowsTitled(QUESTION).catch(() => []))[0] ?? (await sleep(1_000), null);
-  });
+  await pollFor("a fresh page on screen", async () => (await t.screen.colourAt(badge)) === saved);
+  await pollFor(
+    "the page to take typing",
+    async () => {
+      await t.screen.focus(window);
+      await t.screen.click(area);
+      await t.screen.type("abc");
+      await sleep(300);
+      return (await t.screen.colourAt(badge)) === unsaved;
+    },
+    { intervalMs: 1_000 },
+  );
+  await t.screen.requestClose(window);
   await t.dialogs.answerQuestion(QUESTION, "no");
   assert.equal(await t.screen.isShown(window), true, "No keeps the window");
 }
@@ -49,19 +72,15 @@ async function typeAndCloseAsks(t, area) {
 test("page-recovers-after-its-process-ends", () =>
   runScenario("page-recovers-after-its-process-ends", async (t) => {
     await openManuscript(t);
-    await t.page.type("\n書きかけ");
-    await t.page.waitFor("the edit", (page) => page.badgeUnsaved);
-    const area = await t.onScreen("#novel-input");
+    const marks = await landmarks(t);
 
     const killed = t.webProcesses();
     await killPage(t, { beforeOk: () => t.screenshot("1-page-stopped") });
     assert.match(t.programLog(), /the page of window main stopped[^\n]*\n[^\n]*loading the page again/);
     await waitForNewPageProcess(t, killed);
-    await sleep(2_000);
-    await t.screenshot("2-page-back");
 
-    await typeAndCloseAsks(t, area);
-    await t.screenshot("3-typed-after-recovery");
+    await typeAndCloseAsks(t, marks);
+    await t.screenshot("2-typed-after-recovery");
     await t.screen.requestClose(await t.mainWindow());
     await t.dialogs.answerQuestion(QUESTION, "yes");
     assert.equal(await t.waitForExit(), 0);
@@ -70,13 +89,13 @@ test("page-recovers-after-its-process-ends", () =>
 
 test("page-not-reloaded-after-three-ends-in-a-minute", () =>
   runScenario("page-not-reloaded-after-three-ends-in-a-minute", async (t) => {
-    const area = await t.onScreen("#novel-input");
+    const marks = await landmarks(t);
     for (let end = 1; end <= 2; end += 1) {
       const killed = t.webProcesses();
       await killPage(t);
       await waitForNewPageProcess(t, killed);
     }
-    await typeAndCloseAsks(t, area);
+    await typeAndCloseAsks(t, marks);
 
     await killPage(t, { beforeOk: () => t.screenshot("1-given-up") });
     assert.match(t.programLog(), /stopped 3 times within a minute; it is not loaded again/);
