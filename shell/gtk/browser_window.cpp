@@ -4,7 +4,10 @@
 #include <iostream>
 #include <utility>
 
+#include "shell/gtk/context_menu.h"
+#include "shell/gtk/editing_keys.h"
 #include "shell/gtk/main_thread.h"
+#include "shell/gtk/navigation_policy.h"
 #include "shell/gtk/web_view_factory.h"
 
 namespace shell::gtk {
@@ -121,7 +124,7 @@ Result<std::unique_ptr<BrowserWindow>> BrowserWindow::create(
   if (info.spec->visible) {
     gtk_widget_show_all(GTK_WIDGET(window->gtk_window()));
   }
-  webkit_web_view_load_uri(window->web_view(), window->m_start_url.c_str());
+  load_start_page(window->web_view());
   return window;
 }
 
@@ -165,6 +168,10 @@ void BrowserWindow::attach_view(GObjectPtr<WebKitWebView> view) {
   detach_view();
   m_view = std::move(view);
   gtk_widget_set_size_request(GTK_WIDGET(m_view.get()), m_min_width, m_min_height);
+  keep_on_start_page(m_view.get(), m_start_url,
+                     m_spec.drag_drop_enabled ? Drops::Taken : Drops::Refused);
+  offer_editing_menu_only(m_view.get());
+  bind_editing_keys(m_view.get());
   g_signal_connect(m_view.get(), "close", G_CALLBACK(view_close_cb), this);
   g_signal_connect(m_view.get(), "web-process-terminated", G_CALLBACK(web_process_terminated_cb),
                    this);
@@ -218,7 +225,9 @@ WebKitWebView* BrowserWindow::replace_with_automation_view() {
   apply_view_spec(view.get(), m_spec);
   attach_view(std::move(view));
   gtk_widget_show(GTK_WIDGET(m_view.get()));
-  webkit_web_view_load_uri(m_view.get(), m_start_url.c_str());
+  // The view it replaces had the keyboard focus; the window's keys go to this one now.
+  gtk_widget_grab_focus(GTK_WIDGET(m_view.get()));
+  load_start_page(m_view.get());
   return m_view.get();
 }
 
@@ -261,9 +270,12 @@ void BrowserWindow::web_process_terminated_cb(WebKitWebView*,
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it ran out of memory"
                                                                          : "it was ended";
-  std::cerr << "daziv-uzivad: the page of window " << static_cast<BrowserWindow*>(self)->m_label
-            << " stopped: " << why << '\n';
-  static_cast<BrowserWindow*>(self)->page_gone();
+  auto* window = static_cast<BrowserWindow*>(self);
+  std::cerr << "daziv-uzivad: the page of window " << window->m_label << " stopped: " << why
+            << '\n';
+  window->page_gone();
+  window->m_recovery.page_ended(window->gtk_window(), window->web_view(),
+                                PageRecovery::Clock::now());
 }
 
 }  // namespace shell::gtk

@@ -9,6 +9,7 @@
 
 #include "shell/core/platform/backend.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/page_recovery.h"
 
 namespace shell::gtk {
 
@@ -73,6 +74,7 @@ class BrowserWindow {
   GObjectPtr<WebKitUserContentManager> m_scripts;
   GObjectPtr<GtkWindow> m_window;
   GObjectPtr<WebKitWebView> m_view;
+  PageRecovery m_recovery;
   bool m_destroyed = false;
 };
 

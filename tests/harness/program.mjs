@@ -87,6 +87,8 @@ export async function startProgram({ binary = programBinary(), timeoutMs = 20_00
     home: started.home,
     display: started.screen.display,
     programLog: () => started.server.log(),
+    // The ids of the processes the program runs as (itself and WebKit's helpers).
+    processes: () => started.server.descendants(),
     // The whole screen as the writer sees it (the window and any dialog over it).
     async screenshot(name) {
       const file = path.join(artifactsRoot, name);

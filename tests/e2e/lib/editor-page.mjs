@@ -59,6 +59,18 @@ export class EditorPage {
     }
   }
 
+  // A point of the first element that `selector` finds, in the page's own coordinates: its
+  // middle, or `fromLeft` pixels in from its left edge at half its height.
+  async pointOf(selector, { fromLeft } = {}) {
+    return this.session.executeScript(
+      `const box = document.querySelector(arguments[0]).getBoundingClientRect();
+       const x = arguments[1] === null ? box.left + box.width / 2 : box.left + arguments[1];
+       return { x: Math.round(x), y: Math.round(box.top + box.height / 2) };`,
+      selector,
+      fromLeft ?? null,
+    );
+  }
+
   async click(id) {
     await this.session.findElement(By.id(id)).click();
   }

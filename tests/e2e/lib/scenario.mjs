@@ -1,6 +1,7 @@
 // One scenario on the real program: a fresh screen, a throw-away home folder and the program,
 // driven through its page and its native dialogs. Screenshots and the program's output go to
 // tests/artifacts/e2e/<scenario>/; on failure the error names the scenario and those files.
+import { execFileSync } from "node:child_process";
 import { chmod, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -43,9 +44,29 @@ async function exitCodeRecorder(scratch) {
 // The web view draws a change a frame or two after the page made it; a picture taken before
 // then shows the page as it was.
 async function untilPainted(session) {
-  await session.executeAsyncScript(
-    "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));",
-  );
+  try {
+    await session.executeAsyncScript(
+      "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));",
+    );
+  } catch (error) {
+    // The driver drops its session when the page's process ends; then a short wait stands in.
+    if (error.name !== "NoSuchSessionError") throw error;
+    await new Promise((resolve) => setTimeout(resolve, 500));
+  }
+}
+
+function processesNamed(pids, name) {
+  if (pids.length === 0) return [];
+  try {
+    const listing = execFileSync("ps", ["-o", "pid=,args=", "-p", pids.join(",")], { encoding: "utf8" });
+    return listing
+      .split("\n")
+      .map((line) => line.trim().split(/\s+/))
+      .filter(([pid, command]) => pid && command && path.basename(command) === name)
+      .map(([pid]) => Number(pid));
+  } catch {
+    return []; // ps exits 1 when none of them is left
+  }
 }
 
 // Programs under way, ended on an interrupt so that no screen, driver or program outlives us.
@@ -93,6 +114,19 @@ export async function runScenario(scenario, body, { timeLimitMs = 240_000 } = {}
       return pollFor("the program to end", recorder.exitCode, { timeoutMs });
     },
     mainWindow: () => screen.waitForWindow(WINDOW_TITLE),
+    // Where on the screen a point of the page's element `selector` is (EditorPage.pointOf; the
+    // web view fills the window).
+    async onScreen(selector, options) {
+      const [origin, point] = await Promise.all([
+        screen.origin(await context.mainWindow()),
+        context.page.pointOf(selector, options),
+      ]);
+      return { x: origin.x + point.x, y: origin.y + point.y };
+    },
+    // What the program has written to its standard output and error so far.
+    programLog: program.programLog,
+    // The processes that run the program's page (WebKit's web processes).
+    webProcesses: () => processesNamed(program.processes(), "WebKitWebProcess"),
   };
 
   // Past its time limit a scenario fails while its program still shows what it was waiting for.

@@ -100,6 +100,60 @@ export class Screen {
     await this.xdotool("type", "--delay", "5", text);
   }
 
+  // The top-left corner of `windowId` on the screen.
+  async origin(windowId) {
+    const shell = await this.xdotool("getwindowgeometry", "--shell", windowId);
+    const value = (name) => Number(shell.match(new RegExp(`^${name}=(\\d+)$`, "m"))[1]);
+    return { x: value("X"), y: value("Y") };
+  }
+
+  // Moves the pointer to `point`. (xdotool's --sync would wait for ever when the pointer is
+  // already there.)
+  async pointTo({ x, y }) {
+    await this.xdotool("mousemove", String(x), String(y));
+    await sleep(100);
+  }
+
+  async click(point, button = 1) {
+    await this.pointTo(point);
+    await this.xdotool("click", String(button));
+  }
+
+  // Presses the first button at `from`, moves the pointer to `to` in small steps, as a hand
+  // would, and lets go there.
+  async drag(from, to, { steps = 20, stepMs = 30 } = {}) {
+    await this.pointTo(from);
+    await this.xdotool("mousedown", "1");
+    for (let step = 1; step <= steps; step += 1) {
+      const x = Math.round(from.x + ((to.x - from.x) * step) / steps);
+      const y = Math.round(from.y + ((to.y - from.y) * step) / steps);
+      await this.xdotool("mousemove", String(x), String(y));
+      await sleep(stepMs);
+    }
+    await sleep(300); // the drop target answers the last position before the button goes up
+    await this.xdotool("mouseup", "1");
+  }
+
+  // The colour of the screen's pixel at `point`, as "#rrggbb".
+  async colourAt({ x, y }) {
+    const { stdout } = await run("import", ["-window", "root", "-crop", `1x1+${x}+${y}`, "-depth", "8", "txt:-"], {
+      env: { ...process.env, DISPLAY: this.display },
+      encoding: "utf8",
+    });
+    return stdout.match(/#[0-9A-F]{6}/i)[0].toLowerCase();
+  }
+
+  // The ids of the top-level windows mapped on the screen, menus and other pop-ups included.
+  async mappedWindows() {
+    const { stdout } = await run("xwininfo", ["-root", "-children"], { env: { ...process.env, DISPLAY: this.display } });
+    const ids = [...stdout.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((match) => match[1]);
+    const mapped = [];
+    for (const id of ids) {
+      if (await this.isShown(id)) mapped.push(id);
+    }
+    return mapped;
+  }
+
   // Presses `keys` in the window `windowId` until that window has gone; a key press that
   // arrives while GTK is still settling the window is sometimes lost, so press again.
   async pressUntilClosed(windowId, keys, { timeoutMs = 30_000, repeatAfterMs = 1_500 } = {}) {

@@ -4,22 +4,13 @@
 // as it was: closing never saves.
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
-import path from "node:path";
 import { test } from "node:test";
-import { layOut, utf8 } from "../lib/disk.mjs";
+import { utf8 } from "../lib/disk.mjs";
+import { openManuscript } from "../lib/manuscript.mjs";
 import { runScenario } from "../lib/scenario.mjs";
 import { pollFor } from "../lib/x11.mjs";
 
 const QUESTION = "未保存の変更があります";
-
-async function openManuscript(t) {
-  const file = path.join(t.home.documents, "ch1.txt");
-  await layOut(t.home.documents, { "ch1.txt": "第一章" });
-  await t.page.click("open-file-button");
-  await t.dialogs.chooseFile(file);
-  await t.page.waitFor("ch1.txt in the editor", (page) => page.fileName === "ch1.txt");
-  return file;
-}
 
 test("close-window-with-unsaved-text", () =>
   runScenario("close-window-with-unsaved-text", async (t) => {

@@ -1,6 +1,10 @@
 // The window as the desktop sees it, its close requests and the main loop.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <thread>
 
@@ -106,16 +110,79 @@ TEST_F(Window, DestroyedByTheShell) {
   EXPECT_FALSE(backend().window_geometry("main"));
 }
 
-// The host drops what an old page registered when a new page is committed in its place.
-TEST_F(Window, TellsTheHostWhenItsPageIsReplaced) {
+// The web processes this test process started (WebKit's helpers are its children).
+std::vector<pid_t> web_processes() {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, command, state;
+    pid_t parent = 0;
+    stat >> pid >> command >> state >> parent;
+    if (parent == getpid() && command.starts_with("(WebKitWebProces")) {
+      found.push_back(std::stoi(pid));
+    }
+  }
+  return found;
+}
+
+// When the page's process ends, the host hears that the page is gone (its listeners go with
+// it), and the start page is loaded again in a new process and committed as a new page.
+TEST_F(Window, LoadsItsPageAgainWhenThePageProcessEnds) {
   open_and_find();
   ASSERT_TRUE(spin_until([] { return host().pages_gone().size() == 1; }, 5s))
       << "the first page's commit";
-  backend().evaluate_script("main", "location.reload()");
-  ASSERT_TRUE(spin_until([] { return host().pages_gone().size() == 2; }, 10s))
-      << "the reloaded page's commit";
-  EXPECT_EQ(host().pages_gone(), (std::vector<std::string>{"main", "main"}));
+  const auto processes = web_processes();
+  ASSERT_FALSE(processes.empty());
+  for (const pid_t process : processes) {
+    kill(process, SIGKILL);
+  }
+  ASSERT_TRUE(spin_until([] { return host().reports().size() == 2; }, 15s))
+      << "the page loaded again";
+  EXPECT_EQ(host().pages_gone(), (std::vector<std::string>{"main", "main", "main"}))
+      << "the first commit, the process's end, the new commit";
+  EXPECT_TRUE(desktop_user::wait_for_window("^ページが停止しました$")) << "the writer is told";
 }
+
+struct LeavingCase {
+  const char* name;
+  const char* script;
+};
+void PrintTo(const LeavingCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class PageStays : public Window, public testing::WithParamInterface<LeavingCase> {};
+
+// The page tries to leave; a second report a while later comes from the same page, and no new
+// page was committed.
+TEST_P(PageStays, WhenItTriesToLeave) {
+  host().pages["/index.html"] =
+      page_running("await report({loaded: true});\n" + std::string(GetParam().script) +
+                   "\nawait new Promise(done => setTimeout(done, 1500));\n"
+                   "await report({stayed: true});");
+  host().pages["/other.html"] = page_running("await report({other: true});");
+  ASSERT_TRUE(open_main_window());
+  ASSERT_TRUE(spin_until([] { return host().reports().size() >= 2; }, 10s));
+  spin_for(500ms);
+  EXPECT_EQ(host().reports(),
+            (std::vector<nlohmann::json>{{{"loaded", true}}, {{"stayed", true}}}));
+  EXPECT_EQ(host().pages_gone(), std::vector<std::string>{"main"}) << "only the first commit";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Navigations, PageStays,
+    testing::Values(LeavingCase{"Reload", "location.reload();"},
+                    LeavingCase{"PageOfTheSameOrigin", "location.href = '/other.html';"},
+                    LeavingCase{"WebAddress", "location.href = 'http://example.invalid/';"},
+                    LeavingCase{
+                        "FormSubmission",
+                        "const form = document.createElement('form'); form.action = '/other.html';"
+                        " document.body.append(form); form.submit();"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Window, LabelsAreUnique) {
   ASSERT_TRUE(open_main_window());

@@ -1,0 +1,112 @@
+#include "shell/gtk/context_menu.h"
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+
+namespace shell::gtk {
+namespace {
+
+constexpr std::array kEditingActions = {
+    WEBKIT_CONTEXT_MENU_ACTION_CUT,
+    WEBKIT_CONTEXT_MENU_ACTION_COPY,
+    WEBKIT_CONTEXT_MENU_ACTION_PASTE,
+    WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT,
+    WEBKIT_CONTEXT_MENU_ACTION_DELETE,
+    WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL,
+    WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS,
+    WEBKIT_CONTEXT_MENU_ACTION_UNICODE,
+    WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI,
+    WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS,
+    WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND,
+    WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING,
+    WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING,
+    WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR,
+};
+
+bool is_editing_item(WebKitContextMenuItem* item) {
+  return webkit_context_menu_item_is_separator(item) ||
+         std::ranges::find(kEditingActions, webkit_context_menu_item_get_stock_action(item)) !=
+             kEditingActions.end();
+}
+
+void keep_editing_items(WebKitContextMenu* menu) {
+  // The menu's own list changes as items go; walk a copy.
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  bool after_separator = true;  // the top counts as one: no separator may lead
+  for (GList* link = items; link != nullptr; link = link->next) {
+    auto* item = WEBKIT_CONTEXT_MENU_ITEM(link->data);
+    const bool separator = webkit_context_menu_item_is_separator(item);
+    if (!is_editing_item(item) || (separator && after_separator)) {
+      webkit_context_menu_remove(menu, item);
+    } else {
+      after_separator = separator;
+    }
+  }
+  g_list_free(items);
+  if (after_separator && webkit_context_menu_get_n_items(menu) > 0) {
+    webkit_context_menu_remove(menu, webkit_context_menu_last(menu));
+  }
+}
+
+struct EditingStep {
+  const char* command;  // also the name of the item's action
+  const char* label;    // GTK's own, so that it reads in the desktop's language like its neighbours
+};
+constexpr EditingStep kUndo{WEBKIT_EDITING_COMMAND_UNDO, "_Undo"};
+constexpr EditingStep kRedo{WEBKIT_EDITING_COMMAND_REDO, "_Redo"};
+
+void run_step_cb(GSimpleAction* action, GVariant*, gpointer view) {
+  webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(view),
+                                          g_action_get_name(G_ACTION(action)));
+}
+
+// The answer comes a moment after the menu opens; the item follows its action's state.
+void step_possible_cb(GObject* view, GAsyncResult* result, gpointer action) {
+  g_autoptr(GError) error = nullptr;
+  const gboolean possible =
+      webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (error != nullptr) {
+    std::cerr << "daziv-uzivad: cannot tell whether the text field can undo or redo: "
+              << error->message << '\n';
+  }
+  g_simple_action_set_enabled(G_SIMPLE_ACTION(action), possible);
+  g_object_unref(action);
+}
+
+WebKitContextMenuItem* step_item(WebKitWebView* view, const EditingStep& step) {
+  GSimpleAction* action = g_simple_action_new(step.command, nullptr);
+  g_simple_action_set_enabled(action, FALSE);
+  g_signal_connect_object(action, "activate", G_CALLBACK(run_step_cb), view, GConnectFlags{});
+  webkit_web_view_can_execute_editing_command(view, step.command, nullptr, step_possible_cb,
+                                              g_object_ref(action));
+  WebKitContextMenuItem* item = webkit_context_menu_item_new_from_gaction(
+      G_ACTION(action), g_dgettext("gtk30", step.label), nullptr);
+  g_object_unref(action);
+  return item;
+}
+
+void add_undo_and_redo(WebKitWebView* view, WebKitContextMenu* menu) {
+  if (webkit_context_menu_get_n_items(menu) > 0) {
+    webkit_context_menu_prepend(menu, webkit_context_menu_item_new_separator());
+  }
+  webkit_context_menu_prepend(menu, step_item(view, kRedo));
+  webkit_context_menu_prepend(menu, step_item(view, kUndo));
+}
+
+gboolean context_menu_cb(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*,
+                         WebKitHitTestResult* hit, gpointer) {
+  keep_editing_items(menu);
+  if (webkit_hit_test_result_context_is_editable(hit)) {
+    add_undo_and_redo(view, menu);
+  }
+  return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
+}
+
+}  // namespace
+
+void offer_editing_menu_only(WebKitWebView* view) {
+  g_signal_connect(view, "context-menu", G_CALLBACK(context_menu_cb), nullptr);
+}
+
+}  // namespace shell::gtk

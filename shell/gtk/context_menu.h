@@ -1,0 +1,14 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace shell::gtk {
+
+// Trims the view's context menus to their editing items (cut, copy, paste, delete, select all,
+// input methods, spelling): the web view's own navigation items (back, forward, stop, reload,
+// open or download a link, inspect) would throw the page and the writer's text away. The menu of
+// a text field gets Undo and Redo at its top, each enabled only when there is something to undo
+// or redo. A menu left with nothing is not shown.
+void offer_editing_menu_only(WebKitWebView* view);
+
+}  // namespace shell::gtk

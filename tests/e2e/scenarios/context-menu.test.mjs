@@ -1,0 +1,55 @@
+// Right-clicking the page with the mouse: the page background offers no menu at all (the web
+// view's own Back, Forward, Stop and Reload are gone, and nothing else is left there); the text
+// area's menu starts with Undo and Redo, each usable only when there is something to undo or
+// redo, above its editing items. The keyboard picks the first usable item, so what it does shows
+// which items are usable.
+import assert from "node:assert/strict";
+import { test } from "node:test";
+import { openManuscript } from "../lib/manuscript.mjs";
+import { runScenario } from "../lib/scenario.mjs";
+import { pollFor, sleep } from "../lib/x11.mjs";
+
+// Right-clicks at `point` and resolves to the pop-up windows that opened (none when no menu did).
+async function rightClick(t, point) {
+  const before = new Set(await t.screen.mappedWindows());
+  await t.screen.click(point, 3);
+  await sleep(800); // a menu is mapped within a frame or two; the menu's items settle with it
+  return (await t.screen.mappedWindows()).filter((id) => !before.has(id));
+}
+
+// Runs the first usable item of the open menu, the pointer moved off it first.
+async function runFirstUsableItem(t, menu, away) {
+  await t.screen.pointTo(away);
+  await t.screen.key("Down", "Return");
+  await pollFor("the menu to close", async () => !(await t.screen.isShown(menu)), { timeoutMs: 5_000 });
+}
+
+test("context-menus", () =>
+  runScenario("context-menus", async (t) => {
+    await openManuscript(t, "第一章");
+    await t.page.type("猫");
+    const typed = await t.page.waitFor("the typed text", (page) => page.text === "第一章猫");
+
+    const background = await t.onScreen(".editor-header h2");
+    assert.deepEqual(await rightClick(t, background), [], "the page background opens no menu");
+    await t.screenshot("1-background-right-clicked");
+    assert.deepEqual(await t.page.read(), typed);
+
+    const area = await t.onScreen("#novel-input");
+    const away = { x: area.x - 300, y: area.y };
+    const [menu] = await rightClick(t, area);
+    assert.ok(menu, "the text area opens its menu");
+    await t.screenshot("2-text-area-menu");
+    await runFirstUsableItem(t, menu, away);
+    const undone = await t.page.waitFor("Undo, the first usable item, run", (page) => page.text === "第一章");
+    assert.deepEqual([undone.count, undone.preview, undone.badge], ["3", "第一章", "未保存変更あり"]);
+
+    // Nothing is left to undo: Undo is greyed out, so the first usable item is Redo.
+    const [menuAfterUndo] = await rightClick(t, area);
+    assert.ok(menuAfterUndo, "the text area opens its menu again");
+    await t.screenshot("3-text-area-menu-after-undo");
+    await runFirstUsableItem(t, menuAfterUndo, away);
+    const redone = await t.page.waitFor("Redo run", (page) => page.text === "第一章猫");
+    assert.deepEqual([redone.count, redone.preview], ["4", "第一章猫"]);
+  }),
+);
