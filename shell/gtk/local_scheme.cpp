@@ -9,7 +9,7 @@
 #include <memory>
 #include <utility>
 
-#include "shell/core/ipc/ascii.h"
+#include "shell/core/text/ascii.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
 

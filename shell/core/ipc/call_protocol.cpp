@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "shell/core/ipc/ascii.h"
 #include "shell/core/ipc/local_origin.h"
+#include "shell/core/text/ascii.h"
 
 namespace shell::call_protocol {
 
