@@ -1,0 +1,13 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace shell::gtk {
+
+// Chooses how `view` draws from what its display offers, once the view is on the screen: where
+// OpenGL is drawn by the processor (a software renderer such as llvmpipe, or no OpenGL at all),
+// the view draws without accelerated compositing, which there only puts a software GL pass in
+// front of every frame; where the GPU draws, WebKit's own choice stands.
+void choose_rendering(WebKitWebView* view);
+
+}  // namespace shell::gtk
