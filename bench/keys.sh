@@ -10,6 +10,7 @@
 set -euo pipefail
 
 program="$1" tools="$2" src="$3" out="$4" keys="${5:-11}"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 shift $(($# < 5 ? $# : 5))
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(0 3000 10000 100000)
@@ -38,7 +39,7 @@ cases=(
   "bare-editor|$editor_area||$tools/bare_web_view --page editor --src $src"
   "bare-editor-never|$editor_area||$tools/bare_web_view --page editor --src $src --acceleration never"
   "bare-editor-always|$editor_area||$tools/bare_web_view --page editor --src $src --acceleration always"
-  "bare-editor-never-contained|$editor_area||$tools/bare_web_view --page editor --src $src --acceleration never --extra-css $(dirname "$0")/candidates/contained.css"
+  "bare-editor-never-contained|$editor_area||$tools/bare_web_view --page editor --src $src --acceleration never --extra-css $here/candidates/contained.css"
   "text-view|0,0,1280,720||$tools/text_view_window"
 )
 [ -z "${DAZIV_KEYS_BEFORE:-}" ] || cases+=("program-before|$editor_area||$DAZIV_KEYS_BEFORE")

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libepoxy-dev libbrotli-dev nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev libxtst-dev
   xvfb xauth xdotool x11-utils imagemagick webkit2gtk-driver
   fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji

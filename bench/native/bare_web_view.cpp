@@ -98,8 +98,8 @@ void apply_acceleration(WebKitSettings* settings, const std::string& choice) {
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
   } else if (choice == "on-demand") {
-    webkit_settings_set_hardware_acceleration_policy(
-        settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
   } else if (choice != "default") {
     usage("--acceleration is default, never, always or on-demand");
   }
@@ -125,8 +125,9 @@ int main(int argc, char** argv) {
     if (!g_file_get_contents(options.extra_css.c_str(), &rules, nullptr, nullptr)) {
       usage("--extra-css names no readable file");
     }
-    WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
-        rules, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_STYLE_LEVEL_AUTHOR, nullptr, nullptr);
+    WebKitUserStyleSheet* sheet =
+        webkit_user_style_sheet_new(rules, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                    WEBKIT_USER_STYLE_LEVEL_AUTHOR, nullptr, nullptr);
     webkit_user_content_manager_add_style_sheet(scripts, sheet);
     webkit_user_style_sheet_unref(sheet);
     g_free(rules);

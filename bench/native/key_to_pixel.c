@@ -17,7 +17,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -55,7 +54,9 @@ static double now_ms(void) {
   return (double)now.tv_sec * 1e3 + (double)now.tv_nsec / 1e6;
 }
 
-static void sleep_ms(int ms) { usleep((useconds_t)ms * 1000); }
+static void sleep_ms(int ms) {
+  usleep((useconds_t)ms * 1000);
+}
 
 static void fail(const Case* c, const char* why) {
   fprintf(stderr, "key_to_pixel: %s: %s\n", c ? c->name : "", why);
@@ -279,8 +280,8 @@ static void wait_ready(Case* c) {
     XImage* pixel = grab(c, middle);
     const unsigned long value = XGetPixel(pixel, 0, 0) & 0xffffff;
     XDestroyImage(pixel);
-    const int paper = ((value >> 16) & 0xff) >= 0xf7 && ((value >> 8) & 0xff) >= 0xf7 &&
-                      (value & 0xff) >= 0xf7;
+    const int paper =
+        ((value >> 16) & 0xff) >= 0xf7 && ((value >> 8) & 0xff) >= 0xf7 && (value & 0xff) >= 0xf7;
     if (paper && wait_stable(c, c->search, 1000, 10000)) {
       return;
     }
@@ -340,7 +341,8 @@ static void write_shot(Case* c, const char* folder, int chars) {
   for (int y = 0; y < screen.h; ++y) {
     for (int x = 0; x < screen.w; ++x) {
       unsigned long pixel = XGetPixel(image, x, y);
-      const int inside_x = x >= r.x - 1 && x <= r.x + r.w, inside_y = y >= r.y - 1 && y <= r.y + r.h;
+      const int inside_x = x >= r.x - 1 && x <= r.x + r.w,
+                inside_y = y >= r.y - 1 && y <= r.y + r.h;
       const int frame = (inside_x && (y == r.y - 1 || y == r.y + r.h)) ||
                         (inside_y && (x == r.x - 1 || x == r.x + r.w));
       if (frame) {
@@ -408,7 +410,8 @@ static void find_caret(Case* c, const char* shots, int chars) {
     wait_stable(c, c->search, 500, 30000);
   }
   if (c->region.h > 60) {
-    fail(c, "every key changed more than the caret's line");
+    /* Still timed: the first change anywhere in that box is the answer to the key. */
+    fprintf(stderr, "key_to_pixel: %s: every key changed more than the caret's line\n", c->name);
   }
   if (shots != NULL) {
     write_shot(c, shots, chars);

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -14,7 +15,7 @@ namespace {
 
 // Mesa's software renderers name themselves so in GL_RENDERER.
 constexpr std::array<std::string_view, 4> kSoftwareRenderers = {"llvmpipe", "softpipe", "swrast",
-                                                                 "Software Rasterizer"};
+                                                                "Software Rasterizer"};
 
 // Asked through a window of its own, never shown: a GL context made for the view's window would
 // turn that window's drawing over to GL.
@@ -29,6 +30,7 @@ bool renders_gl_in_hardware(GdkScreen* screen) {
   GError* error = nullptr;
   auto context = GObjectPtr<GdkGLContext>::adopt(gdk_window_create_gl_context(probe, &error));
   if (!context || !gdk_gl_context_realize(context.get(), &error)) {
+    // No OpenGL on this display: WebKit would draw in software too.
     g_clear_error(&error);
     context.reset();
     gdk_window_destroy(probe);
@@ -36,19 +38,11 @@ bool renders_gl_in_hardware(GdkScreen* screen) {
   }
   gdk_gl_context_make_current(context.get());
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const std::string_view renderer = name != nullptr ? name : "";
+  const bool hardware = !is_software_renderer(name != nullptr ? name : "");
   gdk_gl_context_clear_current();
   context.reset();
   gdk_window_destroy(probe);
-  if (renderer.empty()) {
-    return false;
-  }
-  for (const auto software : kSoftwareRenderers) {
-    if (renderer.find(software) != std::string_view::npos) {
-      return false;
-    }
-  }
-  return true;
+  return hardware;
 }
 
 void on_realize(GtkWidget* widget, gpointer) {
@@ -65,6 +59,13 @@ void on_realize(GtkWidget* widget, gpointer) {
 }
 
 }  // namespace
+
+bool is_software_renderer(std::string_view gl_renderer) {
+  return gl_renderer.empty() ||
+         std::any_of(kSoftwareRenderers.begin(), kSoftwareRenderers.end(), [&](auto software) {
+           return gl_renderer.find(software) != std::string_view::npos;
+         });
+}
 
 void choose_rendering(WebKitWebView* view) {
   g_signal_connect(view, "realize", G_CALLBACK(on_realize), nullptr);

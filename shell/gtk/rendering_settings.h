@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string_view>
+
 namespace shell::gtk {
 
 // Chooses how `view` draws from what its display offers, once the view is on the screen: where
@@ -9,5 +11,9 @@ namespace shell::gtk {
 // the view draws without accelerated compositing, which there only puts a software GL pass in
 // front of every frame; where the GPU draws, WebKit's own choice stands.
 void choose_rendering(WebKitWebView* view);
+
+// Whether an OpenGL renderer's name (GL_RENDERER) is one of Mesa's software renderers; an empty
+// name (no renderer) counts as software too.
+bool is_software_renderer(std::string_view gl_renderer);
 
 }  // namespace shell::gtk
