@@ -104,10 +104,12 @@ const keysFile = path.join(outRoot, "keys.jsonl");
 if (existsSync(keysFile)) {
   const runs = readFileSync(keysFile, "utf8").trim().split("\n").map((line) => JSON.parse(line));
   const percentile = (values, p) => {
-    const sorted = values.filter((v) => v >= 0).sort((a, b) => a - b);
+    const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
   };
-  const samples = (run) => [...run.ascii, ...run.japanese];
+  // A key whose pixels did not change within 5 s counts as missed, apart from the figures.
+  const samples = (run) => [...run.ascii, ...run.japanese].filter((v) => v >= 0);
+  const missedKeys = (run) => [...run.ascii, ...run.japanese].filter((v) => v < 0).length;
   const sizes = [...new Set(runs.map((r) => r.chars))];
   const cases = [...new Set(runs.map((r) => r.case))];
   const at = (name, chars) => runs.find((r) => r.case === name && r.chars === chars);
@@ -115,14 +117,14 @@ if (existsSync(keysFile)) {
     const run = at(name, chars);
     if (!run) return "";
     const all = samples(run);
-    const missed = all.filter((v) => v < 0).length;
+    const missed = missedKeys(run);
     const ratio = (floor) => (at(floor, chars) ? round(median(all) / median(samples(at(floor, chars))), 2) : "–");
     return `${round(median(all), 1)} / ${round(percentile(all, 90), 1)} (${ratio("bare-textarea")}×, ${ratio("text-view")}×)${missed ? ` ${missed} missed` : ""}`;
   };
   lines.push(
     "## Key to pixel (median / p90 ms; ratio of medians to the bare text area, to GtkTextView)",
     "",
-    `Keys a case and size: ${samples(runs[0]).length} (ASCII and Japanese); load: ${sizes
+    `Keys a case and size: ${runs[0].ascii.length + runs[0].japanese.length} (ASCII and Japanese); load: ${sizes
       .map((chars) => `${chars}: ${at(cases[0], chars)?.load_before} → ${at(cases[0], chars)?.load_after}`)
       .join("; ")}`,
     "",
