@@ -118,10 +118,8 @@ static void make_text(size_t chars) {
   while (left > 1) {
     seed = seed * 1103515245u + 12345u;
     const size_t target = 40 + (seed >> 16) % 41;
-    size_t line = 0;
-    if (left > 1) {
-      line += append_chars(&out, "　", left - 1);
-    }
+    /* A paragraph opens with an ideographic space, as manuscripts do. */
+    size_t line = append_chars(&out, "　", left - 1);
     while (line < target && line < left - 1) {
       seed = seed * 1103515245u + 12345u;
       const char* sentence = kSentences[(seed >> 16) % kSentenceCount];
