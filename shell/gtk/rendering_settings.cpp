@@ -17,8 +17,8 @@ namespace {
 constexpr std::array<std::string_view, 4> kSoftwareRenderers = {"llvmpipe", "softpipe", "swrast",
                                                                 "Software Rasterizer"};
 
-// Asked through a window of its own, never shown: a GL context made for the view's window would
-// turn that window's drawing over to GL.
+// Asked through a window of its own, never shown: with a GL context made on the view's own window
+// the page was never drawn.
 bool renders_gl_in_hardware(GdkScreen* screen) {
   GdkWindowAttr attributes{};
   attributes.width = 1;
