@@ -14,14 +14,15 @@ export DAZIV_BENCH_OUT="${DAZIV_BENCH_OUT:-$root/bench/out}"
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 if [ "$quick" = 1 ]; then
-  runs=3 rounds=2 repeats=5
+  runs=3 rounds=2 repeats=5 keys=11
 else
-  runs=10 rounds=5 repeats=15
+  runs=10 rounds=5 repeats=15 keys=21
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDAZIV_BENCH=ON >/dev/null
 tools="$build/bench"
-cmake --build "$build" --target daziv-uzivad bare_web_view startup_probe scheme_answer_log raw_file_io
+cmake --build "$build" --target daziv-uzivad bare_web_view startup_probe scheme_answer_log raw_file_io \
+  key_to_pixel text_view_window
 unbounded="$build-unbounded"
 cmake -S "$root" -B "$unbounded" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DDAZIV_LARGEST_MANUSCRIPT_BYTES=0 >/dev/null
@@ -32,7 +33,8 @@ program="$build/app/src/lib/daziv-uzivad"
 export DAZIV_BINARY="$program" RAW_FILE_IO="$tools/raw_file_io"
 mkdir -p "$DAZIV_BENCH_OUT"
 
-"$root/bench/startup.sh" "$program" "$tools" "$DAZIV_BENCH_OUT/startup.jsonl" "$runs"
+"$root/bench/startup.sh" "$program" "$tools" "$root/src" "$DAZIV_BENCH_OUT/startup.jsonl" "$runs"
+"$root/bench/keys.sh" "$program" "$tools" "$root/src" "$DAZIV_BENCH_OUT/keys.jsonl" "$keys"
 DAZIV_BINARY="$unbounded/app/src/lib/daziv-uzivad" node "$root/bench/page/page-calls.mjs" --rounds "$rounds"
 node "$root/bench/page/typing.mjs" --repeats "$repeats"
 node "$root/bench/page/folder.mjs" --repeats "$((repeats / 3))"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Start-up of the editor beside a bare web-view window, in turns on one private black screen
+# Start-up of the editor beside a bare web-view window with a one-line page and the same bare
+# window showing the editor's own page (which parts the page's cost from the shell's), in turns
+# on one private black screen
 # (Xvfb -br) with a throw-away home folder. Each run is timed from outside by startup_probe: the
 # window's first pixels, the page's first paint (its colour in the window), the end of start-up,
 # and the peak memory of every process. One JSON line a run goes to OUT.
-#   bench/startup.sh PROGRAM TOOLS_DIR OUT [RUNS]
+#   bench/startup.sh PROGRAM TOOLS_DIR SRC_DIR OUT [RUNS]
 set -euo pipefail
 
-program="$1" tools="$2" out="$3" runs="${4:-10}"
+program="$1" tools="$2" src="$3" out="$4" runs="${5:-10}"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/daziv-bench.XXXXXX")"
 xvfb_pid=""
 cleanup() {
@@ -41,6 +43,10 @@ unset WAYLAND_DISPLAY
 probe_bare() {
   "$tools/startup_probe" --colour 2a7f62 --until load-finished -- "$tools/bare_web_view"
 }
+probe_bare_editor() {
+  "$tools/startup_probe" --colour 1e242b --until load-finished -- "$tools/bare_web_view" \
+    --page editor --src "$src"
+}
 probe_editor() {
   "$tools/startup_probe" --colour 1e242b --until 'plugin%3Aevent%7Clisten' \
     --preload "$tools/libscheme_answer_log.so" -- "$program"
@@ -51,6 +57,7 @@ probe_bare >/dev/null # warms the disk cache and the font cache for both
 probe_editor >/dev/null
 for run in $(seq "$runs"); do
   echo "{\"program\":\"bare\",\"run\":$run,\"probe\":$(probe_bare)}" >>"$out"
+  echo "{\"program\":\"bare-editor\",\"run\":$run,\"probe\":$(probe_bare_editor)}" >>"$out"
   echo "{\"program\":\"editor\",\"run\":$run,\"probe\":$(probe_editor)}" >>"$out"
 done
 echo "startup: $runs runs of each written to $out"

@@ -35,14 +35,20 @@ if (existsSync(startupFile)) {
         .filter((r) => r.program === program)
         .map((r) => r.probe.memory.filter((m) => m.name.startsWith(name)).reduce((sum, m) => sum + m.peak_kb, 0)),
     );
-  lines.push(`## Start-up (medians of ${runs.length / 2} runs each, ms from exec)`, "");
+  const programs = [...new Set(runs.map((r) => r.program))];
+  lines.push(`## Start-up (medians of ${runs.length / programs.length} runs each, ms from exec)`, "");
+  // The editor's page in the bare window parts the page's cost (bare-editor / bare) from the
+  // shell's (editor / bare-editor).
   table(
-    ["", "bare web view", "editor", "ratio"],
+    ["", "bare web view", "bare window, editor's page", "editor", "editor / bare", "editor's page / bare", "editor / editor's page"],
     ["window_shown_ms", "first_paint_ms", "startup_end_ms"].map((key) => [
       key,
       round(of("bare", key), 1),
+      round(of("bare-editor", key), 1),
       round(of("editor", key), 1),
       round(of("editor", key) / of("bare", key), 2),
+      round(of("bare-editor", key) / of("bare", key), 2),
+      round(of("editor", key) / of("bare-editor", key), 2),
     ]),
   );
   lines.push("Peak resident memory (MiB, median):", "");
@@ -92,6 +98,38 @@ if (typing) {
     ["characters", "input event: handler", "input event: to frame", "key: handler", "key: to frame"],
     typing.sizes.map((s) => [s.characters.toLocaleString("en"), s.event_handler_ms, s.event_to_frame_ms, s.key_handler_ms, s.key_to_frame_ms]),
   );
+}
+
+const keysFile = path.join(outRoot, "keys.jsonl");
+if (existsSync(keysFile)) {
+  const runs = readFileSync(keysFile, "utf8").trim().split("\n").map((line) => JSON.parse(line));
+  const percentile = (values, p) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
+  };
+  // A key whose pixels did not change within 5 s counts as missed, apart from the figures.
+  const samples = (run) => [...run.ascii, ...run.japanese].filter((v) => v >= 0);
+  const missedKeys = (run) => [...run.ascii, ...run.japanese].filter((v) => v < 0).length;
+  const sizes = [...new Set(runs.map((r) => r.chars))];
+  const cases = [...new Set(runs.map((r) => r.case))];
+  const at = (name, chars) => runs.find((r) => r.case === name && r.chars === chars);
+  const cell = (name, chars) => {
+    const run = at(name, chars);
+    if (!run) return "";
+    const all = samples(run);
+    const missed = missedKeys(run);
+    const ratio = (floor) => (at(floor, chars) ? round(median(all) / median(samples(at(floor, chars))), 2) : "–");
+    return `${round(median(all), 1)} / ${round(percentile(all, 90), 1)} (${ratio("bare-textarea")}×, ${ratio("text-view")}×)${missed ? ` ${missed} missed` : ""}`;
+  };
+  lines.push(
+    "## Key to pixel (median / p90 ms; ratio of medians to the bare text area, to GtkTextView)",
+    "",
+    `Keys a case and size: ${runs[0].ascii.length + runs[0].japanese.length} (ASCII and Japanese); load: ${sizes
+      .map((chars) => `${chars}: ${at(cases[0], chars)?.load_before} → ${at(cases[0], chars)?.load_after}`)
+      .join("; ")}`,
+    "",
+  );
+  table(["case", ...sizes.map((chars) => `${chars.toLocaleString("en")} chars`)], cases.map((name) => [name, ...sizes.map((chars) => cell(name, chars))]));
 }
 
 const folder = read("folder.json");

@@ -19,13 +19,13 @@ esac
 # fonts that show the page's Latin and Japanese text and the folder panel's emoji.
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libepoxy-dev libbrotli-dev nlohmann-json3-dev
   fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji
 )
 if $for_tests; then
   packages+=(
     clang clang-format libclang-rt-14-dev
-    libgtest-dev googletest libbenchmark-dev
+    libgtest-dev googletest libbenchmark-dev libxtst-dev
     xvfb xauth xdotool x11-utils imagemagick webkit2gtk-driver chromium locales
     desktop-file-utils
   )
