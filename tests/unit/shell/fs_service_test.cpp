@@ -191,7 +191,8 @@ TEST(UserFolders, OneTheUserDirsFileNamesOutsideTheHomeFolderIsNotAdmitted) {
     ::setenv("XDG_CONFIG_HOME", (home.path() / ".config").c_str(), 1);
     const BaseFolders folders = BaseFolders::from_system();
     if (folders.home != home.path().string() || folders.desktop != outside.path().string()) {
-      return "skip: this process looked up its folders before the test";
+      return "skip: an earlier test in this process looked up the user's folders, which GLib keeps "
+             "(run alone, as ctest runs it)";
     }
     const ScopeSet scope{{{{"path", "$DOCUMENT/**"}}, {{"path", "$DESKTOP/**"}}}, {}};
     auto reach = FileSystemReach::create(scope, folders);
