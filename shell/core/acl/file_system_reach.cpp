@@ -66,11 +66,11 @@ Result<std::unique_ptr<FileSystemReach>> FileSystemReach::create(const ScopeSet&
                                                                  const BaseFolders& folders) {
   std::vector<PathGlob> allow;
   std::vector<PathGlob> deny;
-  const BaseFolders confined = folders.confined_to_home();
-  if (auto compiled = compile_values(scope.allow, confined, allow); !compiled) {
+  // Only what may be admitted is confined: a deny value keeps every folder it names.
+  if (auto compiled = compile_values(scope.allow, folders.confined_to_home(), allow); !compiled) {
     return compiled.error();
   }
-  if (auto compiled = compile_values(scope.deny, confined, deny); !compiled) {
+  if (auto compiled = compile_values(scope.deny, folders, deny); !compiled) {
     return compiled.error();
   }
   return std::unique_ptr<FileSystemReach>(new FileSystemReach(std::move(allow), std::move(deny)));

@@ -80,35 +80,31 @@ class Walk {
   // Takes the next component, which is neither "." nor "..". A link is left off the walk and
   // its target returned, to be walked in its place.
   Result<std::optional<std::string>> enter(std::string name) {
-    Step step{std::move(name), {}, 0};
-    if (!m_steps.empty() && !m_steps.back().handle) {
-      step.missing_error = m_steps.back().missing_error;
-      m_steps.push_back(std::move(step));
-      return std::optional<std::string>{};
+    const int folder = current();
+    const int missing_above = folder < 0 ? m_steps.back().missing_error : 0;
+    m_steps.push_back(Step{std::move(name), {}, missing_above});
+    Step& step = m_steps.back();
+    if (folder < 0) {
+      return std::optional<std::string>{};  // nothing can be beneath a missing folder
     }
-    step.handle.reset(open_in_folder(current(), step.name.c_str(), O_PATH));
+    step.handle.reset(open_in_folder(folder, step.name.c_str(), O_PATH));
     if (!step.handle) {
-      if (errno != ENOENT && errno != ENOTDIR) {
-        const int code = errno;
-        m_steps.push_back(std::move(step));
+      const int code = errno;
+      if (code != ENOENT && code != ENOTDIR) {
         return unknown_state(join(m_steps), code);
       }
-      step.missing_error = errno;
-      m_steps.push_back(std::move(step));
+      step.missing_error = code;
       return std::optional<std::string>{};
     }
     struct stat info {};
     if (::fstat(step.handle.get(), &info) != 0) {
       const int code = errno;
-      m_steps.push_back(std::move(step));
       return unknown_state(join(m_steps), code);
     }
     if (!S_ISLNK(info.st_mode)) {
-      m_steps.push_back(std::move(step));
       return std::optional<std::string>{};
     }
-    m_steps.push_back(std::move(step));
-    auto target = read_link(m_steps.back().handle.get(), info.st_size, join(m_steps));
+    auto target = read_link(step.handle.get(), info.st_size, join(m_steps));
     m_steps.pop_back();
     if (!target) {
       return target.error();
@@ -151,6 +147,7 @@ class Walk {
   }
 
  private:
+  // The folder the next component is looked up in; -1 beneath a missing one.
   int current() const { return m_steps.empty() ? m_root.get() : m_steps.back().handle.get(); }
 
   UniqueFd m_root;

@@ -181,26 +181,10 @@ TEST_P(FullDisk, FailsTheSaveAndLeavesTheOldFileByteForByteAndNothingElse) {
   }
   const FullDiskCase& c = GetParam();
   TemporaryFolder mount_point;
-  int pipe_ends[2];
-  ASSERT_EQ(::pipe(pipe_ends), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(pipe_ends[0]);
-    const std::string report = save_on_a_full_disk(mount_point.path(), c.in_place);
-    (void)!::write(pipe_ends[1], report.data(), report.size());
-    ::_exit(0);
-  }
-  ::close(pipe_ends[1]);
-  std::string report;
-  char chunk[512];
-  for (ssize_t n; (n = ::read(pipe_ends[0], chunk, sizeof chunk)) > 0;) {
-    report.append(chunk, static_cast<std::size_t>(n));
-  }
-  ::close(pipe_ends[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+  const ChildReport child =
+      run_in_child([&] { return save_on_a_full_disk(mount_point.path(), c.in_place); });
+  const std::string& report = child.text;
+  ASSERT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << report;
   if (report.starts_with("skip: ")) {
     GTEST_SKIP() << report.substr(6);
   }

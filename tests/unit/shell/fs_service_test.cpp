@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 
+#include "shell/core/acl/file_system_reach.h"
 #include "shell/core/acl/path_resolution.h"
 #include "shell/core/services/fs/file_read.h"
 #include "tests/unit/shell/fakes/shell_harness.h"
@@ -170,6 +173,43 @@ TEST(WriteTextFile, AMissingFolderIsAnOpenFailure) {
       answer_text(*harness.call("plugin:fs|write_text_file", Bytes{'a'}, path_header(target))),
       "failed to open file at path: " + target.string() +
           " with error: No such file or directory (os error 2)");
+}
+
+// The user-dirs file lies in the home folder, where a page may write: a folder named there outside
+// the home folder must not widen the reach of the next run. Run in a child, whose environment
+// and folder look-ups are its own.
+TEST(UserFolders, OneTheUserDirsFileNamesOutsideTheHomeFolderIsNotAdmitted) {
+  TemporaryFolder home;
+  TemporaryFolder outside;
+  fs::create_directories(home.path() / ".config");
+  fs::create_directories(home.path() / "Documents");
+  write_file(home.path() / ".config" / "user-dirs.dirs",
+             "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\nXDG_DESKTOP_DIR=\"" + outside.path().string() +
+                 "\"\n");
+  const ChildReport child = run_in_child([&]() -> std::string {
+    ::setenv("HOME", home.path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home.path() / ".config").c_str(), 1);
+    const BaseFolders folders = BaseFolders::from_system();
+    if (folders.home != home.path().string() || folders.desktop != outside.path().string()) {
+      return "skip: an earlier test in this process looked up the user's folders, which GLib keeps "
+             "(run alone, as ctest runs it)";
+    }
+    const ScopeSet scope{{{{"path", "$DOCUMENT/**"}}, {{"path", "$DESKTOP/**"}}}, {}};
+    auto reach = FileSystemReach::create(scope, folders);
+    if (!reach) {
+      return reach.error().message;
+    }
+    const auto admitted = [&](const fs::path& path) {
+      return reach.value()->check(path.string()) ? "admitted" : "refused";
+    };
+    return std::string("documents ") + admitted(home.path() / "Documents" / "a.txt") +
+           ", desktop " + admitted(outside.path() / "a.txt");
+  });
+  ASSERT_TRUE(WIFEXITED(child.status)) << child.text;
+  if (child.text.starts_with("skip: ")) {
+    GTEST_SKIP() << child.text.substr(6);
+  }
+  EXPECT_EQ(child.text, "documents admitted, desktop refused");
 }
 
 }  // namespace

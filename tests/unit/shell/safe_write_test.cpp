@@ -47,30 +47,15 @@ TEST(SafeWrite, AWriteThatFailsPartWayLeavesTheOldFileByteForByte) {
   write_file(target, old_text);
   const std::string new_text(64 * 1024, 'n');
 
-  int pipe_ends[2];
-  ASSERT_EQ(::pipe(pipe_ends), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(pipe_ends[0]);
+  const ChildReport child = run_in_child([&] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     auto written = save(target, new_text);
-    const std::string message = written ? "ok" : written.error().message;
-    (void)!::write(pipe_ends[1], message.data(), message.size());
-    ::_exit(0);
-  }
-  ::close(pipe_ends[1]);
-  std::string message;
-  char chunk[512];
-  for (ssize_t n; (n = ::read(pipe_ends[0], chunk, sizeof chunk)) > 0;) {
-    message.append(chunk, static_cast<std::size_t>(n));
-  }
-  ::close(pipe_ends[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
+    return written ? std::string("ok") : written.error().message;
+  });
+  ASSERT_TRUE(WIFEXITED(child.status));
+  const std::string& message = child.text;
 
   EXPECT_EQ(message, "failed to write bytes to file at path: " + target.string() +
                          " with error: File too large (os error 27)");
@@ -137,20 +122,16 @@ TEST(SafeWrite, ASaveKilledPartWayLeavesTheOldFileAndNothingElse) {
   const fs::path target = folder.path() / "manuscript.txt";
   const std::string old_text = "the old manuscript\n";
   write_file(target, old_text);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  const ChildReport child = run_in_child([&] {
     std::signal(SIGXFSZ, SIG_DFL);
     const rlimit no_core{0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
     const rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     (void)save(target, std::string(64 * 1024, 'n'));
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not cut short";
+    return std::string("not cut short");
+  });
+  ASSERT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGXFSZ) << child.text;
   EXPECT_EQ(read_file(target), old_text);
   EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"manuscript.txt"});
 }

@@ -1,6 +1,8 @@
 #include "tests/unit/shell/fakes/shell_harness.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -119,6 +121,32 @@ std::vector<std::string> names_in(const std::filesystem::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+ChildReport run_in_child(const std::function<std::string()>& body) {
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) {
+    throw std::runtime_error("cannot make a pipe");
+  }
+  const pid_t child = ::fork();
+  if (child < 0) {
+    throw std::runtime_error("cannot fork");
+  }
+  if (child == 0) {
+    ::close(pipe_ends[0]);
+    const std::string text = body();
+    (void)!::write(pipe_ends[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(pipe_ends[1]);
+  ChildReport report;
+  char chunk[512];
+  for (ssize_t n; (n = ::read(pipe_ends[0], chunk, sizeof chunk)) > 0;) {
+    report.text.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(pipe_ends[0]);
+  ::waitpid(child, &report.status, 0);
+  return report;
 }
 
 std::vector<std::pair<std::string, std::string>> path_header(const std::filesystem::path& path) {

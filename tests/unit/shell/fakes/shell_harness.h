@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,15 @@ void write_file(const std::filesystem::path& path, std::string_view content);
 std::string read_file(const std::filesystem::path& path);
 // The names of what `folder` holds, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& folder);
+// What a child process reported and how it ended (as waitpid tells it).
+struct ChildReport {
+  std::string text;
+  int status = 0;
+};
+// Runs `body` in a forked child, for what must not touch this process (a lowered limit, a mount
+// namespace of its own, a signal that ends it), and answers the text it returned.
+ChildReport run_in_child(const std::function<std::string()>& body);
+
 // The path header of a write, every byte percent-encoded, as the page API may send it.
 std::vector<std::pair<std::string, std::string>> path_header(const std::filesystem::path& path);
 
