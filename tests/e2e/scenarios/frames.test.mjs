@@ -1,6 +1,7 @@
-// Frames of other origins inside the editor page: a sandboxed srcdoc frame (an opaque origin) and
-// a page from a local web server. Neither gets the page API, and a call forged in either with the
-// run's invoke key copied in from the top frame is refused: it writes nothing and closes nothing.
+// Frames of other origins inside the editor page. A page from a local web server is never loaded
+// into it. A sandboxed frame of the page's own files (an opaque origin) gets no page API, and a
+// call forged in it with the run's invoke key copied in from the top frame is refused: it writes
+// nothing and closes nothing.
 import assert from "node:assert/strict";
 import { once } from "node:events";
 import { readdir } from "node:fs/promises";
@@ -15,13 +16,15 @@ import { runScenario, WINDOW_TITLE } from "../lib/scenario.mjs";
 
 // A web server on the loopback interface whose one page says which frame it is.
 async function otherOriginServer() {
-  const server = createServer((_, response) => {
+  const requests = [];
+  const server = createServer((request, response) => {
+    requests.push(request.url);
     response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
     response.end("<!DOCTYPE html><title>other</title><p>other origin</p>");
   });
   server.listen(0, "127.0.0.1");
   await once(server, "listening");
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return { url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => server.close() };
 }
 
 // The key travels in a header of every call; the top frame's own fetch shows it on its way out.
@@ -57,8 +60,9 @@ const FORGE_CALL = `async (key, command, body, extraHeaders) => {
   }
 }`;
 
+// Any path the page's files do not have is answered with the editor page itself.
 const FRAMES = [
-  ["sandboxed", (frame) => `${frame}.sandbox = "allow-scripts"; ${frame}.srcdoc = "<p>sandboxed</p>";`],
+  ["sandboxed", (frame) => `${frame}.sandbox = "allow-scripts"; ${frame}.src = "/sandboxed";`],
   ["other-origin", (frame, url) => `${frame}.src = ${JSON.stringify(url)};`],
 ];
 
@@ -79,37 +83,45 @@ test("frames", () =>
         );
       }
 
-      const forged = path.join(folder, "forged.txt");
-      for (const [id] of FRAMES) {
+      const inFrame = async (id, script) => {
         await t.session.switchTo().defaultContent();
-        const frame = await t.session.findElement(By.id(id));
-        await t.session.switchTo().frame(frame);
-        const inside = await pollFor(`the ${id} frame's page`, () =>
-          t.session.executeScript(
-            `return document.readyState === "complete" && document.body && document.body.textContent
-               ? { text: document.body.textContent, api: typeof window.__SHELL__, internals: typeof window.__SHELL_INTERNALS__ }
-               : null;`,
-          ),
-        );
-        assert.deepEqual(inside, { text: id === "sandboxed" ? "sandboxed" : "other origin", api: "undefined", internals: "undefined" }, id);
+        await t.session.switchTo().frame(await t.session.findElement(By.id(id)));
+        return t.session.executeScript(script);
+      };
+      const sandboxed = await pollFor("the sandboxed frame's page", () =>
+        inFrame(
+          "sandboxed",
+          `return document.readyState === "complete" && document.title
+             ? { title: document.title, origin: origin, api: typeof window.__SHELL__, internals: typeof window.__SHELL_INTERNALS__ }
+             : null;`,
+        ),
+      );
+      assert.deepEqual(sandboxed, { title: WINDOW_TITLE, origin: "null", api: "undefined", internals: "undefined" });
+      // The other origin's frame stays the empty page it started as: its address was never asked for.
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      assert.equal(await inFrame("other-origin", "return location.href"), "about:blank");
+      assert.deepEqual(server.requests, [], "the other origin was never asked for its page");
 
-        const forge = (command, body, headers) => callInPage(t.session, FORGE_CALL, key, command, body, headers);
-        const refusal = (command) => `Command ${command} not allowed by ACL`;
-        const outcomes = [
-          ["plugin:fs|write_text_file", await forge("plugin:fs|write_text_file", "forged", {
-            "Content-Type": "application/octet-stream",
-            path: encodeURIComponent(forged),
-          })],
-          ["plugin:window|destroy", await forge("plugin:window|destroy", JSON.stringify({ label: "main" }), {
-            "Content-Type": "application/json",
-          })],
-          ["greet", await forge("greet", JSON.stringify({ name: id }), { "Content-Type": "application/json" })],
-        ];
-        for (const [command, outcome] of outcomes) {
-          const { value } = outcome;
-          if (!("unreadable" in value)) {
-            assert.deepEqual(value, { status: 400, text: refusal(command) }, `${id}: ${command}`);
-          }
+      const forged = path.join(folder, "forged.txt");
+      // The calls below are made from inside the sandboxed frame.
+      await inFrame("sandboxed", "return null");
+
+      const forge = (command, body, headers) => callInPage(t.session, FORGE_CALL, key, command, body, headers);
+      const refusal = (command) => `Command ${command} not allowed by ACL`;
+      const outcomes = [
+        ["plugin:fs|write_text_file", await forge("plugin:fs|write_text_file", "forged", {
+          "Content-Type": "application/octet-stream",
+          path: encodeURIComponent(forged),
+        })],
+        ["plugin:window|destroy", await forge("plugin:window|destroy", JSON.stringify({ label: "main" }), {
+          "Content-Type": "application/json",
+        })],
+        ["greet", await forge("greet", JSON.stringify({ name: "sandboxed" }), { "Content-Type": "application/json" })],
+      ];
+      for (const [command, outcome] of outcomes) {
+        const { value } = outcome;
+        if (!("unreadable" in value)) {
+          assert.deepEqual(value, { status: 400, text: refusal(command) }, command);
         }
       }
 

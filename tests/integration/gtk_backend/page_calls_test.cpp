@@ -144,8 +144,8 @@ TEST_F(PageCalls, StartUpScriptsRunFirstInTheTopFrameOnly) {
                                 "  frames.push(event.data);\n"
                                 "  if (frames.length === 2) report({top: seen, frames});\n"
                                 "});</script></head><body><iframe src='frame.html'></iframe>"
-                                "<iframe sandbox='allow-scripts' srcdoc=\"" +
-                                frame_script + "\"></iframe></body></html>";
+                                "<iframe sandbox='allow-scripts' src='frame.html'></iframe>"
+                                "</body></html>";
   host().pages["/frame.html"] = "<!doctype html>" + frame_script;
   ASSERT_TRUE(open_main_window(
       {"window.__order = ['first'];", "window.__order.push(window === top ? 'top' : 'frame');"}));
@@ -191,12 +191,31 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SenderCase{"SameOriginFrame", "<iframe src='frame.html'></iframe>", std::nullopt},
         SenderCase{"SandboxedFrame", "<iframe sandbox='allow-scripts' src='frame.html'></iframe>",
-                   "null"},
-        SenderCase{"DataFrame",
-                   "<iframe src=\"data:text/html,<script>fetch('shell://localhost/sent', "
-                   "{method: 'POST', body: 'x'})</script>\"></iframe>",
                    "null"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A frame of another address is never loaded into the page, so nothing it would send arrives.
+TEST_F(PageCalls, FramesOfAnotherAddressNeverLoad) {
+  std::vector<shell::SchemeRequest> calls;
+  host().on_call = [&](shell::SchemeRequest request,
+                       std::unique_ptr<shell::SchemeResponder> responder) {
+    calls.push_back(std::move(request));
+    responder->respond(shell::SchemeResponse{});
+  };
+  const std::string sender = "<script>fetch('shell://localhost/sent', {method: 'POST'})</script>";
+  host().pages["/index.html"] =
+      "<!doctype html><html><body><iframe src=\"data:text/html," + sender +
+      "\"></iframe><iframe srcdoc=\"" + sender +
+      "\" sandbox='allow-scripts'></iframe><script>onload = () => fetch('shell://localhost/"
+      "loaded', {method: 'POST'});</script></body></html>";
+  ASSERT_TRUE(open_main_window());
+  ASSERT_TRUE(spin_until([&] { return !calls.empty(); })) << "the page itself sent nothing";
+  // The page's load event comes after its frames have loaded or been refused; give a frame that
+  // was let through a moment more to send.
+  spin_until([] { return false; }, std::chrono::milliseconds(500));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_NE(calls.front().uri.find("/loaded"), std::string::npos);
+}
 
 TEST_F(PageCalls, EvaluatedScriptRunsInThePage) {
   host().pages["/index.html"] = page_running("await report({loaded: true});");
