@@ -26,8 +26,8 @@ class FileSystemReach {
   // `scope` holds {"path": pattern} values; a leading "$HOME", "$DOCUMENT", "$DESKTOP" or
   // "$DOWNLOAD" stands for that folder of `folders`, and a value whose folder is absent (or that
   // names another variable) is left out; so is an allow value of a user folder outside the home
-  // folder (see BaseFolders::confined_to_home). Fails for a value of another shape or a pattern that
-  // does not compile.
+  // folder (see BaseFolders::confined_to_home). Fails for a value of another shape or a pattern
+  // that does not compile.
   static Result<std::unique_ptr<FileSystemReach>> create(const ScopeSet& scope,
                                                          const BaseFolders& folders);
 
