@@ -3,11 +3,16 @@
 //    toolkit (GTK, GDK, WebKitGTK, libsoup);
 //  - app/context includes nothing from shell/gtk and no header of the toolkit;
 //  - the folders of shell/core include each other without a loop.
+// When the tree has a HACKING.md, it also checks that guide against the tree:
+//  - every path in backticks under a source folder (`shell/core/acl`, `app/src/lib/run.cpp`)
+//    exists; one with a placeholder, a wildcard or a space in it is not a path and is skipped;
+//  - every line "- `A` → `B`, `C`" names includes that exist: some file under A includes a header
+//    under B, and one under C.
 //
 //   node tests/layering/check_layers.mjs <source root>
 //
 // Prints every breach and exits with 1 when there is one.
-import { readdirSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 
@@ -114,8 +119,50 @@ function coreFolderLoop(root) {
   return null;
 }
 
+const kGuide = "HACKING.md";
+const kSourceFolders = new Set([
+  "app", "bench", "cmake", "fuzz", "scripts", "shell", "src", "tests", "tools",
+]);
+
+// The quoted includes of every source file under `folder`, which must exist.
+function includeTargetsUnder(root, folder) {
+  return sourceFiles(root, folder).flatMap((file) =>
+    includesOf(root, file)
+      .filter(({ system }) => !system)
+      .map(({ target }) => target),
+  );
+}
+
+function guideBreaches(root) {
+  if (!existsSync(path.join(root, kGuide))) {
+    return [];
+  }
+  const breaches = [];
+  const lines = readFileSync(path.join(root, kGuide), "utf8").split("\n");
+  lines.forEach((text, index) => {
+    const where = `${kGuide}:${index + 1}`;
+    for (const [, name] of text.matchAll(/`([^`]+)`/g)) {
+      const isPath = kSourceFolders.has(name.split("/")[0]) && !/[\s<>*|]/.test(name);
+      if (isPath && !existsSync(path.join(root, name))) {
+        breaches.push(`${where}: names ${name}, which does not exist`);
+      }
+    }
+    const arrow = /^- `([^`]+)` → (.*)$/.exec(text);
+    if (!arrow || !existsSync(path.join(root, arrow[1]))) {
+      return; // a missing folder is named above
+    }
+    const targets = includeTargetsUnder(root, arrow[1]);
+    for (const [, to] of arrow[2].matchAll(/`([^`]+)`/g)) {
+      if (!targets.some((target) => target.startsWith(`${to}/`))) {
+        breaches.push(`${where}: no file under ${arrow[1]} includes a header under ${to}`);
+      }
+    }
+  });
+  return breaches;
+}
+
 export function layerBreaches(root) {
-  const breaches = ruleBreaches(root);
+  const breaches = [...ruleBreaches(root), ...guideBreaches(root)];
   const loop = coreFolderLoop(root);
   if (loop) {
     breaches.push(`the folders of ${kCore} include each other in a loop: ${loop.join(" -> ")}`);

@@ -1,5 +1,5 @@
 // The layering check on small trees written for each case: a clean one passes, and each kind of
-// wrong include is found and named.
+// wrong include, and a HACKING.md untrue to its tree, is found and named.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
@@ -92,6 +92,40 @@ const kWrongIncludes = [
       "shell/core/values -> shell/core/text -> shell/core/platform -> shell/core/values",
   },
 ];
+
+// HACKING.md, when there is one, must name what the tree holds and draw only real includes.
+const kGuide = "Rooms: `shell/core/ipc/`, `app/context/build.cpp`, `tests/<kind>/`.\n" +
+  "- `app/context` → `shell/core/ipc`\n";
+
+test("a guide true to the tree passes", () => {
+  assert.deepEqual(
+    withTree({ "HACKING.md": kGuide }, (root) => layerBreaches(root)),
+    [],
+  );
+});
+
+const kWrongGuides = [
+  {
+    name: "a guide that names a folder the tree lacks",
+    guide: kGuide + "The core's `shell/core/ui/` draws.\n",
+    breach: "HACKING.md:3: names shell/core/ui/, which does not exist",
+  },
+  {
+    name: "a guide that draws an include no file makes",
+    guide: kGuide + "- `shell/core/ipc` → `shell/core/values`, `shell/core/platform`\n",
+    breach:
+      "HACKING.md:3: no file under shell/core/ipc includes a header under shell/core/platform",
+  },
+];
+
+for (const { name, guide, breach } of kWrongGuides) {
+  test(`finds ${name}`, () => {
+    assert.deepEqual(
+      withTree({ "HACKING.md": guide }, (root) => layerBreaches(root)),
+      [breach],
+    );
+  });
+}
 
 for (const { name, files, breach } of kWrongIncludes) {
   test(`finds ${name}`, () => {
