@@ -10,7 +10,7 @@ namespace shell {
 namespace {
 
 Error forbidden(std::string_view shown) {
-  return Error{"forbidden path: " + std::string(shown)};
+  return Error{ErrorKind::Forbidden, "forbidden path: " + std::string(shown)};
 }
 
 // The real location of a folder when it can be found, else the folder as given.
@@ -39,8 +39,8 @@ Result<void> compile_values(const std::vector<nlohmann::json>& values, const Bas
   for (const auto& value : values) {
     const auto path = value.is_object() ? value.find("path") : value.end();
     if (!value.is_object() || path == value.end() || !path->is_string()) {
-      return Error{"invalid file-system scope value " + value.dump() +
-                   ": expected an object with a \"path\" text"};
+      return Error{ErrorKind::Setting, "invalid file-system scope value " + value.dump() +
+                                           ": expected an object with a \"path\" text"};
     }
     const auto text = substitute_variable(path->get<std::string>(), folders);
     if (!text) {
@@ -122,11 +122,12 @@ Result<void> FileSystemReach::allow_directory(std::string_view path, DirectoryRe
 Result<void> FileSystemReach::add_runtime(std::string_view path, std::string_view suffix) {
   const auto absolute = make_absolute(path);
   if (!absolute) {
-    return Error{"cannot admit path \"" + std::string(path) + "\": not a usable path"};
+    return Error{ErrorKind::InvalidArgs,
+                 "cannot admit path \"" + std::string(path) + "\": not a usable path"};
   }
   auto real = resolve_real_location(*absolute);
   if (!real) {
-    return Error{"cannot admit path " + *absolute + ": " + real.error().message};
+    return Error{ErrorKind::Io, "cannot admit path " + *absolute + ": " + real.error().message};
   }
   std::string text = escape_for_path_glob(real.value());
   if (text != "/") {

@@ -94,7 +94,7 @@ void Shell::dispatch_call(SchemeRequest request, std::unique_ptr<SchemeResponder
                 call.service, call.command,
                 CommandRequest{call.command, std::move(envelope.value().body),
                                std::move(envelope.value().headers), request.window_label,
-                               request.webview_label, resolver});
+                               request.webview_label, resolver, m_reach.get()});
           },
           [&](const OwnCommand&) {
             run_own_command(call_protocol::to_command_call(std::move(envelope).value(), resolver));
