@@ -16,14 +16,14 @@ Error no_reach(std::string_view path) {
 }  // namespace
 
 Result<HeldPath> hold_path_argument(const CommandRequest& request, std::string_view path) {
-  if (request.reach == nullptr) {
+  if (!request.reach) {
     return no_reach(path);
   }
   return request.reach->hold(path);
 }
 
 Result<std::string> check_path_argument(const CommandRequest& request, std::string_view path) {
-  if (request.reach == nullptr) {
+  if (!request.reach) {
     return no_reach(path);
   }
   return request.reach->check(path);

@@ -2,12 +2,13 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "shell/core/acl/file_system_reach.h"
+#include "shell/core/acl/call_reach.h"
 #include "shell/core/ipc/call_arguments.h"
 #include "shell/core/ipc/command_call.h"
 #include "shell/core/result.h"
@@ -27,7 +28,7 @@ struct CommandRequest {
   std::string webview_label;
   CallResolver resolver;
   // The file-system reach that judges the call's paths; none refuses every path.
-  const FileSystemReach* reach = nullptr;
+  std::optional<CallReach> reach;
 };
 
 using CommandHandler = std::function<void(CommandRequest&)>;
