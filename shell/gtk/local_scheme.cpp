@@ -156,10 +156,8 @@ struct BodyRead {
 };
 
 // The body stream's asynchronous read never completes, so the body is read synchronously on a
-// worker thread (as splicing it did), in large reads straight into the request's buffer. The
-// buffer grows eightfold: memory is paid for when first touched, so a generous reserve costs
-// little, while every regrowth copies and touches fresh pages. A body of 100 MB took 1.1 to
-// 1.4 s read in 8 KB pieces into a memory stream and then copied; read this way, about 0.5 s.
+// worker thread, in large reads straight into the request's buffer, which grows eightfold so that
+// a large body is copied few times.
 constexpr std::size_t kBodyReadSize = std::size_t{1} << 20;
 constexpr std::size_t kBodyGrowth = 8;
 

@@ -10,7 +10,7 @@ namespace shell {
 namespace {
 
 Error forbidden(std::string_view shown) {
-  return Error{"forbidden path: " + std::string(shown)};
+  return Error{ErrorKind::Forbidden, "forbidden path: " + std::string(shown)};
 }
 
 // The real location of a folder when it can be found, else the folder as given.
@@ -39,8 +39,8 @@ Result<void> compile_values(const std::vector<nlohmann::json>& values, const Bas
   for (const auto& value : values) {
     const auto path = value.is_object() ? value.find("path") : value.end();
     if (!value.is_object() || path == value.end() || !path->is_string()) {
-      return Error{"invalid file-system scope value " + value.dump() +
-                   ": expected an object with a \"path\" text"};
+      return Error{ErrorKind::Setting, "invalid file-system scope value " + value.dump() +
+                                           ": expected an object with a \"path\" text"};
     }
     const auto text = substitute_variable(path->get<std::string>(), folders);
     if (!text) {
@@ -62,46 +62,67 @@ bool any_matches(const std::vector<PathGlob>& globs, std::string_view path) {
 
 }  // namespace
 
+Result<void> FileSystemReach::compile_scope(const ScopeSet& scope, const BaseFolders& folders,
+                                            Globs& out) {
+  // Only what may be admitted is confined: a deny value keeps every folder it names.
+  if (auto compiled = compile_values(scope.allow, folders.confined_to_home(), out.allow);
+      !compiled) {
+    return compiled;
+  }
+  return compile_values(scope.deny, folders, out.deny);
+}
+
 Result<std::unique_ptr<FileSystemReach>> FileSystemReach::create(const ScopeSet& scope,
                                                                  const BaseFolders& folders) {
-  std::vector<PathGlob> allow;
-  std::vector<PathGlob> deny;
-  // Only what may be admitted is confined: a deny value keeps every folder it names.
-  if (auto compiled = compile_values(scope.allow, folders.confined_to_home(), allow); !compiled) {
+  Globs globs;
+  if (auto compiled = compile_scope(scope, folders, globs); !compiled) {
     return compiled.error();
   }
-  if (auto compiled = compile_values(scope.deny, folders, deny); !compiled) {
-    return compiled.error();
-  }
-  return std::unique_ptr<FileSystemReach>(new FileSystemReach(std::move(allow), std::move(deny)));
+  return std::unique_ptr<FileSystemReach>(new FileSystemReach(std::move(globs), folders));
 }
 
 Result<HeldPath> FileSystemReach::hold(std::string_view path) const {
+  return hold(path, {});
+}
+
+Result<std::string> FileSystemReach::check(std::string_view path) const {
+  return check(path, {});
+}
+
+Result<HeldPath> FileSystemReach::hold(std::string_view path,
+                                       const std::vector<const ScopeSet*>& extra) const {
+  Globs extra_globs;
+  for (const ScopeSet* scope : extra) {
+    if (auto compiled = compile_scope(*scope, m_folders, extra_globs); !compiled) {
+      return compiled.error();
+    }
+  }
   auto absolute = make_absolute(path);
   if (!absolute) {
     return forbidden(path);
   }
   auto held = hold_real_location(*absolute);
-  if (!held || !admits(held.value().location)) {
+  if (!held || !admits(held.value().location, extra_globs)) {
     return forbidden(*absolute);
   }
   held.value().shown = std::move(*absolute);
   return held;
 }
 
-Result<std::string> FileSystemReach::check(std::string_view path) const {
-  auto held = hold(path);
+Result<std::string> FileSystemReach::check(std::string_view path,
+                                           const std::vector<const ScopeSet*>& extra) const {
+  auto held = hold(path, extra);
   if (!held) {
     return held.error();
   }
   return std::move(held.value().location);
 }
 
-bool FileSystemReach::admits(const std::string& location) const {
-  if (any_matches(m_deny, location)) {
+bool FileSystemReach::admits(const std::string& location, const Globs& extra) const {
+  if (any_matches(m_deny, location) || any_matches(extra.deny, location)) {
     return false;
   }
-  if (any_matches(m_allow, location)) {
+  if (any_matches(m_allow, location) || any_matches(extra.allow, location)) {
     return true;
   }
   std::lock_guard lock(m_runtime_mutex);
@@ -122,11 +143,12 @@ Result<void> FileSystemReach::allow_directory(std::string_view path, DirectoryRe
 Result<void> FileSystemReach::add_runtime(std::string_view path, std::string_view suffix) {
   const auto absolute = make_absolute(path);
   if (!absolute) {
-    return Error{"cannot admit path \"" + std::string(path) + "\": not a usable path"};
+    return Error{ErrorKind::InvalidArgs,
+                 "cannot admit path \"" + std::string(path) + "\": not a usable path"};
   }
   auto real = resolve_real_location(*absolute);
   if (!real) {
-    return Error{"cannot admit path " + *absolute + ": " + real.error().message};
+    return Error{ErrorKind::Io, "cannot admit path " + *absolute + ": " + real.error().message};
   }
   std::string text = escape_for_path_glob(real.value());
   if (text != "/") {

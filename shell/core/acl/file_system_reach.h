@@ -38,19 +38,35 @@ class FileSystemReach {
   // Only the real location that `hold` judged, for a caller that hands the path on as text.
   Result<std::string> check(std::string_view path) const;
 
+  // `hold` and `check` with `extra` scopes beside the global one, read as it is (the same
+  // variables, the same confinement): the scopes of the grants that allowed one call. Deny values
+  // of any of them win over allow values of any of them. Fails as `create` does for a value of
+  // `extra` it cannot read.
+  Result<HeldPath> hold(std::string_view path, const std::vector<const ScopeSet*>& extra) const;
+  Result<std::string> check(std::string_view path, const std::vector<const ScopeSet*>& extra) const;
+
   // Admit one file, for the rest of the run.
   Result<void> allow_file(std::string_view path);
   // Admit a folder with its direct entries or with everything beneath it, for the rest of the run.
   Result<void> allow_directory(std::string_view path, DirectoryReach reach);
 
  private:
-  FileSystemReach(std::vector<PathGlob> allow, std::vector<PathGlob> deny)
-      : m_allow(std::move(allow)), m_deny(std::move(deny)) {}
-  bool admits(const std::string& location) const;
+  struct Globs {
+    std::vector<PathGlob> allow;
+    std::vector<PathGlob> deny;
+  };
+
+  FileSystemReach(Globs globs, BaseFolders folders)
+      : m_allow(std::move(globs.allow)),
+        m_deny(std::move(globs.deny)),
+        m_folders(std::move(folders)) {}
+  static Result<void> compile_scope(const ScopeSet& scope, const BaseFolders& folders, Globs& out);
+  bool admits(const std::string& location, const Globs& extra) const;
   Result<void> add_runtime(std::string_view path, std::string_view suffix);
 
   const std::vector<PathGlob> m_allow;
   const std::vector<PathGlob> m_deny;
+  const BaseFolders m_folders;
   mutable std::mutex m_runtime_mutex;
   std::vector<PathGlob> m_runtime_allow;
 };

@@ -94,7 +94,8 @@ void Shell::dispatch_call(SchemeRequest request, std::unique_ptr<SchemeResponder
                 call.service, call.command,
                 CommandRequest{call.command, std::move(envelope.value().body),
                                std::move(envelope.value().headers), request.window_label,
-                               request.webview_label, resolver});
+                               request.webview_label, resolver,
+                               CallReach(*m_reach, m_context.access_authority, call.grants)});
           },
           [&](const OwnCommand&) {
             run_own_command(call_protocol::to_command_call(std::move(envelope).value(), resolver));

@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "shell/core/acl/call_reach.h"
 #include "shell/core/ipc/call_arguments.h"
 #include "shell/core/ipc/command_call.h"
 #include "shell/core/result.h"
@@ -25,6 +27,8 @@ struct CommandRequest {
   std::string window_label;
   std::string webview_label;
   CallResolver resolver;
+  // The file-system reach that judges the call's paths; none refuses every path.
+  std::optional<CallReach> reach;
 };
 
 using CommandHandler = std::function<void(CommandRequest&)>;
@@ -36,13 +40,21 @@ struct ServiceCommand {
 };
 
 // A command whose arguments are read before its handler runs. `Arguments` is a small struct with
-// `static Result<Arguments> read(const CallArguments&)`; a call whose arguments do not read is
-// rejected with the reader's error, so `handler(request, arguments)` sees only checked values.
+// `static Result<Arguments> read(const CallArguments&)`, or `read(const CallArguments&, const
+// CommandRequest&)` when it needs the call's headers, raw body or reach; a call whose arguments do
+// not read is rejected with the reader's error, so `handler(request, arguments)` sees only checked
+// values.
 template <class Arguments, class Handler>
 ServiceCommand typed_command(std::string_view name, RunOn run_on, Handler handler) {
   return ServiceCommand{name, run_on, [handler = std::move(handler)](CommandRequest& request) {
-                          auto arguments =
-                              Arguments::read(CallArguments(request.body, request.command));
+                          const CallArguments call(request.body, request.command);
+                          auto arguments = [&] {
+                            if constexpr (requires { Arguments::read(call, request); }) {
+                              return Arguments::read(call, request);
+                            } else {
+                              return Arguments::read(call);
+                            }
+                          }();
                           if (!arguments) {
                             return request.resolver.reject(arguments.error().message);
                           }

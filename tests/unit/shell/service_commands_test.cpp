@@ -53,7 +53,8 @@ TEST_P(TypedCommand, TheHandlerSeesOnlyArgumentsThatRead) {
                            if (const auto* text = std::get_if<std::string>(&outcome)) {
                              rejected = *text;
                            }
-                         })};
+                         }),
+                         std::nullopt};
   command.handler(request);
   EXPECT_EQ(handled, GetParam().handled);
   EXPECT_EQ(rejected, GetParam().rejected);

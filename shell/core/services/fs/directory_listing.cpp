@@ -52,8 +52,8 @@ std::optional<EntryKind> kind_of(DIR* dir, const dirent& entry) {
 
 Result<std::vector<DirectoryEntry>> list_directory(const HeldPath& path) {
   const auto failure = [&path](int code) {
-    return Error{concat("failed to read directory at path: ", path.shown,
-                        " with error: ", os_error_text(code))};
+    return Error{ErrorKind::Io, concat("failed to read directory at path: ", path.shown,
+                                       " with error: ", os_error_text(code))};
   };
   if (!path.leaf_handle) {
     return failure(path.leaf_error);

@@ -19,11 +19,12 @@ Result<Bytes> read_whole_file(const HeldPath& path, std::optional<std::uint64_t>
   // Without O_NONBLOCK, opening a pipe would wait for a writer, for ever if none comes.
   const UniqueFd file(path.open_leaf(O_RDONLY | O_NONBLOCK));
   if (!file) {
-    return Error{
-        concat("failed to open file at path: ", shown, " with error: ", os_error_text(errno))};
+    return Error{ErrorKind::Io, concat("failed to open file at path: ", shown,
+                                       " with error: ", os_error_text(errno))};
   }
-  const auto failure = [shown](std::string_view reason) {
-    return Error{concat("failed to read file as text at path: ", shown, " with error: ", reason)};
+  const auto failure = [shown](std::string_view reason, ErrorKind kind = ErrorKind::Io) {
+    return Error{kind,
+                 concat("failed to read file as text at path: ", shown, " with error: ", reason)};
   };
   const auto read_failure = [&failure](int code) { return failure(os_error_text(code)); };
 
@@ -40,7 +41,8 @@ Result<Bytes> read_whole_file(const HeldPath& path, std::optional<std::uint64_t>
   const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
   if (largest && size > *largest) {
     return failure(concat("the file is too large to open as text (", std::to_string(size),
-                          " bytes; at most ", std::to_string(*largest), ")"));
+                          " bytes; at most ", std::to_string(*largest), ")"),
+                   ErrorKind::Refused);
   }
   contents.reserve(static_cast<std::size_t>(size));
   std::uint8_t chunk[64 * 1024];
@@ -58,7 +60,8 @@ Result<Bytes> read_whole_file(const HeldPath& path, std::optional<std::uint64_t>
     contents.insert(contents.end(), chunk, chunk + count);
     if (largest && contents.size() > *largest) {
       return failure(concat("the file is too large to open as text (more than ",
-                            std::to_string(*largest), " bytes)"));
+                            std::to_string(*largest), " bytes)"),
+                     ErrorKind::Refused);
     }
   }
 }

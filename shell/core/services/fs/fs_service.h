@@ -8,8 +8,8 @@
 namespace shell {
 
 // The file-system service: read a text file (as bytes), write a text file, list a folder. Every
-// path is judged and held by the file-system reach first, and the work goes through what it
-// holds; it runs on the worker pool.
+// path is judged and held by the call's file-system reach while the arguments are read, and the
+// work goes through what it holds; it runs on the worker pool.
 class FsService final : public Service {
  public:
   struct Limits {
@@ -20,11 +20,14 @@ class FsService final : public Service {
   explicit FsService(Limits limits = {});
 
  private:
-  void read_text_file(CommandRequest& request);
-  void write_text_file(CommandRequest& request);
-  void read_dir(CommandRequest& request);
+  struct PathArguments;
+  struct WriteArguments;
 
-  Limits limits_;
+  void read_text_file(CommandRequest& request, const PathArguments& arguments);
+  void write_text_file(CommandRequest& request, const WriteArguments& arguments);
+  void read_dir(CommandRequest& request, const PathArguments& arguments);
+
+  Limits m_limits;
 };
 
 }  // namespace shell

@@ -10,12 +10,13 @@
 namespace shell {
 
 Error open_failure(std::string_view shown, int code) {
-  return Error{
-      concat("failed to open file at path: ", shown, " with error: ", os_error_text(code))};
+  return Error{ErrorKind::Io, concat("failed to open file at path: ", shown,
+                                     " with error: ", os_error_text(code))};
 }
 
 Error write_failure(std::string_view shown, std::string_view reason) {
-  return Error{concat("failed to write bytes to file at path: ", shown, " with error: ", reason)};
+  return Error{ErrorKind::Io,
+               concat("failed to write bytes to file at path: ", shown, " with error: ", reason)};
 }
 
 Error write_failure(std::string_view shown, int code) {

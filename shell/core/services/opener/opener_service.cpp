@@ -4,6 +4,7 @@
 
 #include "shell/core/ipc/call_arguments.h"
 #include "shell/core/page_scripts/embedded_scripts.h"
+#include "shell/core/services/path_arguments.h"
 #include "shell/core/services/service_host.h"
 
 namespace shell {
@@ -50,32 +51,42 @@ struct OpenerService::UrlArguments {
   }
 };
 
-// The item reveal_item_in_dir shows.
+// The item reveal_item_in_dir shows: its real location, checked by the call's reach.
 struct OpenerService::PathArguments {
-  std::string path;
+  std::string location;
 
-  static Result<PathArguments> read(const CallArguments& arguments) {
+  static Result<PathArguments> read(const CallArguments& arguments, const CommandRequest& request) {
     auto path = arguments.required_string("path");
     if (!path) {
       return path.error();
     }
-    return PathArguments{std::move(path).value()};
+    auto location = check_path_argument(request, path.value());
+    if (!location) {
+      return location.error();
+    }
+    return PathArguments{std::move(location).value()};
   }
 };
 
-// What open_path opens; the page may not choose the program (`with`).
+// What open_path opens: its real location, checked by the call's reach; the page may not choose
+// the program (`with`).
 struct OpenerService::OpenPathArguments {
-  std::string path;
+  std::string location;
 
-  static Result<OpenPathArguments> read(const CallArguments& arguments) {
-    auto path = PathArguments::read(arguments);
+  static Result<OpenPathArguments> read(const CallArguments& arguments,
+                                        const CommandRequest& request) {
+    auto path = arguments.required_string("path");
     if (!path) {
       return path.error();
     }
     if (auto refused = refuse_chosen_program(arguments); !refused) {
       return refused.error();
     }
-    return OpenPathArguments{std::move(path).value().path};
+    auto location = check_path_argument(request, path.value());
+    if (!location) {
+      return location.error();
+    }
+    return OpenPathArguments{std::move(location).value()};
   }
 };
 
@@ -118,13 +129,9 @@ void OpenerService::open_url(CommandRequest& request, const UrlArguments& argume
 }
 
 void OpenerService::open_path(CommandRequest& request, const OpenPathArguments& arguments) {
-  auto location = host().file_system_reach().check(arguments.path);
-  if (!location) {
-    return request.resolver.reject(location.error().message);
-  }
-  const auto uri = file_uri(location.value());
+  const auto uri = file_uri(arguments.location);
   if (!uri) {
-    return request.resolver.reject("cannot open path " + location.value() + ": not a file path");
+    return request.resolver.reject("cannot open path " + arguments.location + ": not a file path");
   }
   if (auto opened = host().backend().open_with_default_handler(*uri); !opened) {
     return request.resolver.reject(opened.error().message);
@@ -133,11 +140,7 @@ void OpenerService::open_path(CommandRequest& request, const OpenPathArguments& 
 }
 
 void OpenerService::reveal_item_in_dir(CommandRequest& request, const PathArguments& arguments) {
-  auto location = host().file_system_reach().check(arguments.path);
-  if (!location) {
-    return request.resolver.reject(location.error().message);
-  }
-  if (auto shown = host().backend().reveal_in_file_manager(location.value()); !shown) {
+  if (auto shown = host().backend().reveal_in_file_manager(arguments.location); !shown) {
     return request.resolver.reject(shown.error().message);
   }
   request.resolver.resolve(Json());

@@ -24,18 +24,24 @@ namespace shell::testing {
 namespace {
 
 constexpr std::string_view kGrantedKeys[] = {
-    "plugin:dialog|message",     "plugin:dialog|open",        "plugin:dialog|save",
-    "plugin:event|emit",         "plugin:event|emit_to",      "plugin:event|listen",
-    "plugin:event|unlisten",     "plugin:fs|read_dir",        "plugin:fs|read_text_file",
-    "plugin:fs|scope-app-index", "plugin:fs|write_text_file", "plugin:opener|open_url",
-    "plugin:tray|new",           "plugin:window|destroy",     "plugin:window|title",
+    "plugin:dialog|message",     "plugin:dialog|open",
+    "plugin:dialog|save",        "plugin:event|emit",
+    "plugin:event|emit_to",      "plugin:event|listen",
+    "plugin:event|unlisten",     "plugin:fs|read_dir",
+    "plugin:fs|read_text_file",  "plugin:fs|scope-app-index",
+    "plugin:fs|write_text_file", "plugin:opener|open_path",
+    "plugin:opener|open_url",    "plugin:opener|reveal_item_in_dir",
+    "plugin:tray|new",           "plugin:window|destroy",
+    "plugin:window|title",
 };
 
 CommandGrant main_window_grant() {
   return CommandGrant{std::nullopt, {GlobPattern::compile("main").value()}, {}, LocalContext{}};
 }
 
-AppContext test_context() {
+}  // namespace
+
+AppContext harness_context(const std::function<void(ResolvedAccess&)>& adjust_access) {
   ResolvedAccess access;
   for (std::string_view key : kGrantedKeys) {
     access.allowed[std::string(key)].push_back(main_window_grant());
@@ -43,6 +49,9 @@ AppContext test_context() {
   access.global_scopes["fs"] =
       ScopeSet{{nlohmann::json{{"path", "$HOME"}}, nlohmann::json{{"path", "$HOME/**"}}}, {}};
   access.global_scopes["opener"] = ScopeSet{{nlohmann::json{{"url", "https://*"}}}, {}};
+  if (adjust_access) {
+    adjust_access(access);
+  }
 
   AppConfiguration configuration;
   configuration.product_name = std::string(ShellHarness::kProductName);
@@ -59,6 +68,8 @@ AppContext test_context() {
                     make_asset_table(AssetTableDescriptor{}),
                     page_api_scripts()};
 }
+
+namespace {
 
 // As the bridge's encodeURIComponent writes a command name.
 std::string encode_component(std::string_view text) {
@@ -159,7 +170,7 @@ std::vector<std::pair<std::string, std::string>> path_header(const std::filesyst
   return {{"path", encoded}};
 }
 
-ShellHarness::ShellHarness() : ShellHarness(test_context, echo_handler) {}
+ShellHarness::ShellHarness() : ShellHarness([] { return harness_context({}); }, echo_handler) {}
 
 ShellHarness::ShellHarness(std::function<AppContext()> make_context,
                            ProgramCommandHandler command_handler) {

@@ -44,6 +44,9 @@ ChildReport run_in_child(const std::function<std::string()>& body);
 // The path header of a write, every byte percent-encoded, as the page API may send it.
 std::vector<std::pair<std::string, std::string>> path_header(const std::filesystem::path& path);
 
+// The harness's own context (see ShellHarness), with its access table changed by `adjust_access`.
+AppContext harness_context(const std::function<void(ResolvedAccess&)>& adjust_access);
+
 // A shell over a fake backend with a small access table of its own: the window "main" of a
 // local page may call the keys of `kGrantedKeys`; the file-system scope is a temporary home and
 // everything beneath it; the opener may open https URLs. The program's services are the
