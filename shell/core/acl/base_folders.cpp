@@ -68,4 +68,20 @@ std::optional<std::string> BaseFolders::folder_for(std::string_view variable) co
   return std::nullopt;
 }
 
+std::optional<NamedBaseFolder> BaseFolders::named(std::string_view name) const {
+  if (name == "home") {
+    return NamedBaseFolder{"the home folder", home};
+  }
+  if (name == "document") {
+    return NamedBaseFolder{"the documents folder", document};
+  }
+  if (name == "desktop") {
+    return NamedBaseFolder{"the desktop folder", desktop};
+  }
+  if (name == "download") {
+    return NamedBaseFolder{"the download folder", download};
+  }
+  return std::nullopt;
+}
+
 }  // namespace shell

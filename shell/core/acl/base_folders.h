@@ -6,6 +6,15 @@
 
 namespace shell {
 
+// One of the base folders as a call's options name it: "home", "document", "desktop" or
+// "download".
+struct NamedBaseFolder {
+  // As a reason names it: "the documents folder".
+  std::string_view description;
+  // Absent when the system cannot tell the folder.
+  std::optional<std::string> location;
+};
+
 // The user's folders that the file-system scope's base-folder variables stand for ("$HOME",
 // "$DOCUMENT", "$DESKTOP", "$DOWNLOAD"). A folder the system cannot tell is absent.
 struct BaseFolders {
@@ -26,6 +35,10 @@ struct BaseFolders {
   // The folder that `variable` (without its "$") stands for; nothing for an absent folder or a
   // variable of some other name.
   std::optional<std::string> folder_for(std::string_view variable) const;
+
+  // The folder a call's options name `name` (see NamedBaseFolder); nothing for a name of no base
+  // folder.
+  std::optional<NamedBaseFolder> named(std::string_view name) const;
 };
 
 }  // namespace shell

@@ -23,6 +23,9 @@ class CallReach {
   Result<HeldPath> hold(std::string_view path) const;
   Result<std::string> check(std::string_view path) const;
 
+  // The folders the scopes' variables stand for (see FileSystemReach::folders).
+  const BaseFolders& folders() const { return m_shared->folders(); }
+
  private:
   const FileSystemReach* m_shared;
   std::vector<const ScopeSet*> m_grant_scopes;

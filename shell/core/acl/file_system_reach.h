@@ -45,6 +45,9 @@ class FileSystemReach {
   Result<HeldPath> hold(std::string_view path, const std::vector<const ScopeSet*>& extra) const;
   Result<std::string> check(std::string_view path, const std::vector<const ScopeSet*>& extra) const;
 
+  // The folders the scope's variables stand for, as they were given to `create`.
+  const BaseFolders& folders() const { return m_folders; }
+
   // Admit one file, for the rest of the run.
   Result<void> allow_file(std::string_view path);
   // Admit a folder with its direct entries or with everything beneath it, for the rest of the run.

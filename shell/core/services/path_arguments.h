@@ -20,7 +20,12 @@ Result<HeldPath> hold_path_argument(const CommandRequest& request, std::string_v
 // Only the real location the call's reach judged, for a command that hands the path on as text.
 Result<std::string> check_path_argument(const CommandRequest& request, std::string_view path);
 
-// The string member `key` of `arguments`, held by the call's reach.
+// The string member `key` of `arguments`, held by the call's reach. With a base folder named in
+// the optional `options` object ({"baseDir": "home" | "document" | "desktop" | "download"}), a
+// relative path is joined to that folder before the reach judges it, and an absolute one is used
+// as it is; without one, a relative path is made absolute against the working directory. Options
+// that do not read, or name a folder this machine does not know, are the argument error of
+// `options`.
 Result<HeldPath> read_held_path(const CallArguments& arguments, const CommandRequest& request,
                                 std::string_view key);
 

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <ostream>
 
+#include "shell/core/acl/access_authority.h"
 #include "shell/core/acl/file_system_reach.h"
 #include "shell/core/acl/path_resolution.h"
 #include "shell/core/services/fs/file_read.h"
+#include "shell/core/services/path_arguments.h"
 #include "tests/unit/shell/fakes/shell_harness.h"
 
 namespace shell::testing {
@@ -114,6 +116,110 @@ INSTANTIATE_TEST_SUITE_P(
                     "forbidden path: ", ""},
         FailureCase{"ListOutsideTheReach", "plugin:fs|read_dir", "", true, "forbidden path: ", ""}),
     [](const auto& info) { return info.param.name; });
+
+struct BaseFolderCase {
+  std::string name;
+  std::string command;
+  // The call's options; the path is "notes/a.txt" unless `absolute`.
+  Json options;
+  bool absolute = false;
+  // The answer; "{home}" stands for the harness's home.
+  std::string expected;
+  friend void PrintTo(const BaseFolderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FsBaseFolder : public ::testing::TestWithParam<BaseFolderCase> {};
+
+TEST_P(FsBaseFolder, ARelativePathIsJoinedToTheFolderTheOptionsName) {
+  ShellHarness harness;
+  for (const char* folder : {"", "Documents", "Desktop", "Downloads"}) {
+    fs::create_directories(harness.home() / folder / "notes");
+    write_file(harness.home() / folder / "notes" / "a.txt", std::string("in ") + folder);
+  }
+  fs::create_directories(harness.outside() / "notes");
+  write_file(harness.outside() / "notes" / "a.txt", "outside");
+  const BaseFolderCase& c = GetParam();
+  const std::string path =
+      c.absolute ? (harness.home() / "Desktop" / "notes" / "a.txt").string() : "notes/a.txt";
+  const auto answer = harness.call(c.command, Json{{"path", path}, {"options", c.options}});
+  std::string expected = c.expected;
+  if (const auto at = expected.find("{home}"); at != std::string::npos) {
+    expected.replace(at, 6, harness.home().string());
+  }
+  EXPECT_EQ(answer_text(*answer), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fs, FsBaseFolder,
+    ::testing::Values(
+        BaseFolderCase{"Home", "plugin:fs|read_text_file", {{"baseDir", "home"}}, false, "in "},
+        BaseFolderCase{"Document",
+                       "plugin:fs|read_text_file",
+                       {{"baseDir", "document"}},
+                       false,
+                       "in Documents"},
+        BaseFolderCase{
+            "Desktop", "plugin:fs|read_text_file", {{"baseDir", "desktop"}}, false, "in Desktop"},
+        BaseFolderCase{"Download",
+                       "plugin:fs|read_text_file",
+                       {{"baseDir", "download"}},
+                       false,
+                       "in Downloads"},
+        BaseFolderCase{"ListInAFolder",
+                       "plugin:fs|read_dir",
+                       {{"baseDir", "document"}},
+                       false,
+                       "failed to read directory at path: {home}/Documents/notes/a.txt with "
+                       "error: Not a directory (os error 20)"},
+        BaseFolderCase{"AbsoluteIsUsedAsItIs",
+                       "plugin:fs|read_text_file",
+                       {{"baseDir", "download"}},
+                       true,
+                       "in Desktop"},
+        BaseFolderCase{"UnknownName",
+                       "plugin:fs|read_text_file",
+                       {{"baseDir", "music"}},
+                       false,
+                       "invalid args `options` for command `read_text_file`: unknown base folder "
+                       "\"music\""},
+        BaseFolderCase{"NameNotText",
+                       "plugin:fs|read_dir",
+                       {{"baseDir", 5}},
+                       false,
+                       "invalid args `options` for command `read_dir`: baseDir: invalid type: "
+                       "integer `5`, expected a string"},
+        BaseFolderCase{"OptionsNotAnObject", "plugin:fs|read_text_file", Json("home"), false,
+                       "invalid args `options` for command `read_text_file`: invalid type: "
+                       "string \"home\", expected a map"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(BaseFolderOption, ClimbingOutOfTheReachFromTheFolderIsForbidden) {
+  ShellHarness harness;
+  ASSERT_EQ(harness.home().parent_path(), harness.outside().parent_path());
+  write_file(harness.outside() / "a.txt", "outside");
+  const std::string path = "../" + harness.outside().filename().string() + "/a.txt";
+  const auto answer = harness.call("plugin:fs|read_text_file",
+                                   Json{{"path", path}, {"options", {{"baseDir", "home"}}}});
+  EXPECT_EQ(answer_text(*answer), "forbidden path: " + harness.home().string() + "/" + path);
+}
+
+TEST(BaseFolderOption, AFolderThisMachineCannotTellIsInvalidArgs) {
+  TemporaryFolder home;
+  const ScopeSet scope{{{{"path", "$HOME/**"}}}, {}};
+  auto reach = FileSystemReach::create(scope, BaseFolders{home.path().string(), {}, {}, {}});
+  ASSERT_TRUE(reach);
+  const AccessAuthority authority(ManifestMap{}, ResolvedAccess{});
+  CommandRequest request{"read_text_file", Json(), {},
+                         "main",           "main", CallResolver([](CallResolver::Outcome) {}),
+                         std::nullopt};
+  request.reach.emplace(*reach.value(), authority, std::vector<const CommandGrant*>{});
+  const Json body{{"path", "a.txt"}, {"options", {{"baseDir", "document"}}}};
+  const auto held = read_held_path(CallArguments(body, "read_text_file"), request, "path");
+  ASSERT_FALSE(held);
+  EXPECT_EQ(held.error().message,
+            "invalid args `options` for command `read_text_file`: the documents folder is not "
+            "known on this machine");
+}
 
 TEST(ReadTextFile, AnswersTheWholeFileAsRawBytes) {
   ShellHarness harness;

@@ -179,7 +179,10 @@ ShellHarness::ShellHarness(std::function<AppContext()> make_context,
   EXPECT_TRUE(builder.register_service(std::make_unique<DialogService>()));
   EXPECT_TRUE(builder.register_service(std::make_unique<OpenerService>()));
   builder.set_command_handler(std::move(command_handler));
-  builder.set_settings(ShellSettings{BaseFolders{m_home.path().string(), {}, {}, {}}, 4});
+  const BaseFolders folders{m_home.path().string(), (m_home.path() / "Documents").string(),
+                            (m_home.path() / "Desktop").string(),
+                            (m_home.path() / "Downloads").string()};
+  builder.set_settings(ShellSettings{folders, 4});
   m_invoke_key = builder.invoke_key();
 
   auto backend = std::make_unique<FakeBackend>();

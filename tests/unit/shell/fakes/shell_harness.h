@@ -49,7 +49,8 @@ AppContext harness_context(const std::function<void(ResolvedAccess&)>& adjust_ac
 
 // A shell over a fake backend with a small access table of its own: the window "main" of a
 // local page may call the keys of `kGrantedKeys`; the file-system scope is a temporary home and
-// everything beneath it; the opener may open https URLs. The program's services are the
+// everything beneath it, whose "Documents", "Desktop" and "Downloads" (not created) are the user
+// folders; the opener may open https URLs. The program's services are the
 // file-system, dialog and opener services, and its command handler knows only "echo" (it answers
 // with the arguments).
 class ShellHarness {
