@@ -237,13 +237,14 @@ static KeyCode spare_key_code(Case* c) {
   return spare;
 }
 
-static void open_case(Case* c, const char* spec) {
-  const char* equals = strchr(spec, '=');
-  const char* at = strchr(spec, '@');
-  if (equals == NULL || at == NULL || at < equals || (size_t)(equals - spec) >= sizeof c->name) {
+static void open_case(Case* c, const char* argument) {
+  const char* equals = strchr(argument, '=');
+  const char* at = strchr(argument, '@');
+  if (equals == NULL || at == NULL || at < equals ||
+      (size_t)(equals - argument) >= sizeof c->name) {
     fail(NULL, "a case is NAME=DISPLAY@X,Y,W,H");
   }
-  memcpy(c->name, spec, (size_t)(equals - spec));
+  memcpy(c->name, argument, (size_t)(equals - argument));
   char display_name[64];
   snprintf(display_name, sizeof display_name, "%.*s", (int)(at - equals - 1), equals + 1);
   if (sscanf(at + 1, "%d,%d,%d,%d", &c->search.x, &c->search.y, &c->search.w, &c->search.h) != 4) {
