@@ -9,8 +9,12 @@
 # "program-before"); DAZIV_KEYS_CASES, the names of the cases to run (default: all).
 set -euo pipefail
 
-program="$1" tools="$2" src="$3" out="$4" keys="${5:-11}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=bench/case_screen.sh
+. "$here/case_screen.sh"
+# The cases run in throw-away home folders, so the paths they are given must not be relative.
+program="$(absolute "$1")" tools="$(absolute "$2")" src="$(absolute "$3")" out="$(absolute "$4")"
+keys="${5:-11}"
 shift $(($# < 5 ? $# : 5))
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(0 3000 10000 100000)
@@ -36,37 +40,16 @@ cases=(
   "program|$editor_area||$program"
   "program-no-compositing|$editor_area|WEBKIT_DISABLE_COMPOSITING_MODE=1|$program"
   "bare-textarea|284,127,540,573||$tools/bare_web_view --page textarea"
+  "bare-textarea-never|284,127,540,573||$tools/bare_web_view --page textarea --acceleration never"
   "bare-editor|$editor_area||$tools/bare_web_view --page editor --src $src"
   "bare-editor-never|$editor_area||$tools/bare_web_view --page editor --src $src --acceleration never"
   "bare-editor-always|$editor_area||$tools/bare_web_view --page editor --src $src --acceleration always"
   "bare-editor-never-contained|$editor_area||$tools/bare_web_view --page editor --src $src --acceleration never --extra-css $here/candidates/contained.css"
   "text-view|0,0,1280,720||$tools/text_view_window"
 )
-[ -z "${DAZIV_KEYS_BEFORE:-}" ] || cases+=("program-before|$editor_area||$DAZIV_KEYS_BEFORE")
+[ -z "${DAZIV_KEYS_BEFORE:-}" ] ||
+  cases+=("program-before|$editor_area||$(absolute "$DAZIV_KEYS_BEFORE")")
 [ -z "${DAZIV_KEYS_CASES:-}" ] || read -r -a only <<<"$DAZIV_KEYS_CASES"
-
-start_case() { # index name environment command; sets display
-  local index="$1" env="$3" command="$4" home="$scratch/home-$1"
-  mkdir -p "$home/.config/gtk-3.0" "$home/Documents"
-  # A caret that does not blink, so only a key changes the pixels at the caret.
-  printf '[Settings]\ngtk-cursor-blink = false\n' >"$home/.config/gtk-3.0/settings.ini"
-  exec 3>"$scratch/display-$index"
-  Xvfb -displayfd 3 -br -screen 0 1600x900x24 -nolisten tcp -noreset >"$scratch/xvfb-$index.log" 2>&1 &
-  pids+=($!)
-  exec 3>&-
-  for _ in $(seq 100); do
-    [ -s "$scratch/display-$index" ] && break
-    sleep 0.1
-  done
-  display=":$(head -n1 "$scratch/display-$index")"
-  # shellcheck disable=SC2086 # the command and its environment are lists of words
-  (cd "$home" && exec env -i PATH="$PATH" LANG="${LANG:-C.UTF-8}" DISPLAY="$display" HOME="$home" \
-    XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-    XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" \
-    XDG_RUNTIME_DIR="$home" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 $env $command \
-    >"$scratch/case-$index.log" 2>&1) &
-  pids+=($!)
-}
 
 : >"$out"
 for size in "${sizes[@]}"; do
@@ -77,7 +60,7 @@ for size in "${sizes[@]}"; do
     if [ -n "${only[*]:-}" ] && [[ " ${only[*]} " != *" $name "* ]]; then
       continue
     fi
-    start_case "$index" "$name" "$env" "$command"
+    start_case "$index" "$env" "$command"
     specs+=("$name=$display@$area")
     index=$((index + 1))
   done

@@ -22,7 +22,7 @@ fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDAZIV_BENCH=ON >/dev/null
 tools="$build/bench"
 cmake --build "$build" --target daziv-uzivad bare_web_view startup_probe scheme_answer_log raw_file_io \
-  key_to_pixel text_view_window
+  key_to_pixel text_view_window damage_log
 unbounded="$build-unbounded"
 cmake -S "$root" -B "$unbounded" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DDAZIV_LARGEST_MANUSCRIPT_BYTES=0 >/dev/null

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Start-up of the editor beside a bare web-view window with a one-line page and the same bare
-# window showing the editor's own page (which parts the page's cost from the shell's), in turns
+# window showing the editor's own page, with WebKit's default drawing and without accelerated
+# compositing as the editor draws under Xvfb (which parts the page's cost from the shell's), in turns
 # on one private black screen
 # (Xvfb -br) with a throw-away home folder. Each run is timed from outside by startup_probe: the
 # window's first pixels, the page's first paint (its colour in the window), the end of start-up,
 # and the peak memory of every process. One JSON line a run goes to OUT.
 #   bench/startup.sh PROGRAM TOOLS_DIR SRC_DIR OUT [RUNS]
+# Environment: DAZIV_STARTUP_BEFORE, another build of the program to time beside it (as
+# "editor-before").
 set -euo pipefail
 
 program="$1" tools="$2" src="$3" out="$4" runs="${5:-10}"
@@ -47,9 +50,13 @@ probe_bare_editor() {
   "$tools/startup_probe" --colour 1e242b --until load-finished -- "$tools/bare_web_view" \
     --page editor --src "$src"
 }
-probe_editor() {
+probe_bare_editor_never() {
+  "$tools/startup_probe" --colour 1e242b --until load-finished -- "$tools/bare_web_view" \
+    --page editor --src "$src" --acceleration never
+}
+probe_editor() { # [PROGRAM]
   "$tools/startup_probe" --colour 1e242b --until 'plugin%3Aevent%7Clisten' \
-    --preload "$tools/libscheme_answer_log.so" -- "$program"
+    --preload "$tools/libscheme_answer_log.so" -- "${1:-$program}"
 }
 
 : >"$out"
@@ -58,6 +65,10 @@ probe_editor >/dev/null
 for run in $(seq "$runs"); do
   echo "{\"program\":\"bare\",\"run\":$run,\"probe\":$(probe_bare)}" >>"$out"
   echo "{\"program\":\"bare-editor\",\"run\":$run,\"probe\":$(probe_bare_editor)}" >>"$out"
+  echo "{\"program\":\"bare-editor-never\",\"run\":$run,\"probe\":$(probe_bare_editor_never)}" >>"$out"
   echo "{\"program\":\"editor\",\"run\":$run,\"probe\":$(probe_editor)}" >>"$out"
+  if [ -n "${DAZIV_STARTUP_BEFORE:-}" ]; then
+    echo "{\"program\":\"editor-before\",\"run\":$run,\"probe\":$(probe_editor "$DAZIV_STARTUP_BEFORE")}" >>"$out"
+  fi
 done
 echo "startup: $runs runs of each written to $out"

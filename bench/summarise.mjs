@@ -38,19 +38,37 @@ if (existsSync(startupFile)) {
   const programs = [...new Set(runs.map((r) => r.program))];
   lines.push(`## Start-up (medians of ${runs.length / programs.length} runs each, ms from exec)`, "");
   // The editor's page in the bare window parts the page's cost (bare-editor / bare) from the
-  // shell's (editor / bare-editor).
+  // shell's (editor / bare-editor-never: the bare window drawing as the editor does under Xvfb).
   table(
-    ["", "bare web view", "bare window, editor's page", "editor", "editor / bare", "editor's page / bare", "editor / editor's page"],
+    [
+      "",
+      "bare web view",
+      "bare window, editor's page",
+      "the same, never composited",
+      "editor",
+      "editor / bare",
+      "editor's page / bare",
+      "editor / editor's page never composited",
+    ],
     ["window_shown_ms", "first_paint_ms", "startup_end_ms"].map((key) => [
       key,
       round(of("bare", key), 1),
       round(of("bare-editor", key), 1),
+      round(of("bare-editor-never", key), 1),
       round(of("editor", key), 1),
       round(of("editor", key) / of("bare", key), 2),
       round(of("bare-editor", key) / of("bare", key), 2),
-      round(of("editor", key) / of("bare-editor", key), 2),
+      round(of("editor", key) / of("bare-editor-never", key), 2),
     ]),
   );
+  if (programs.includes("editor-before")) {
+    lines.push(
+      `The editor against its earlier build (editor-before): ${["window_shown_ms", "first_paint_ms", "startup_end_ms"]
+        .map((key) => `${key} ${round(of("editor", key), 1)} against ${round(of("editor-before", key), 1)}`)
+        .join("; ")}.`,
+      "",
+    );
+  }
   lines.push("Peak resident memory (MiB, median):", "");
   table(
     ["process", "bare web view", "editor"],

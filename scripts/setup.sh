@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs on a Debian machine what building and running the editor needs; with --for-tests, also
-# what its tests need (browser engines and WebDriver, Xvfb and X tools, sanitizer runtimes and
-# clang for fuzzing, GoogleTest, Google Benchmark, a Japanese locale, Node.js and the npm packages of the
-# page and end-to-end tests). Safe to run again; it skips what is already there.
+# what its tests and benchmarks need (browser engines and WebDriver, Xvfb and X tools, sanitizer
+# runtimes and clang for fuzzing, GoogleTest, Google Benchmark, a Japanese locale, perf for the
+# benchmarks' scheduler traces, Node.js and the npm packages of the page and end-to-end tests).
+# Safe to run again; it skips what is already there.
 #
 #   scripts/setup.sh [--for-tests]
 set -euo pipefail
@@ -27,7 +28,7 @@ if $for_tests; then
     clang clang-format libclang-rt-14-dev
     libgtest-dev googletest libbenchmark-dev libxtst-dev
     xvfb xauth xdotool x11-utils imagemagick webkit2gtk-driver chromium locales
-    desktop-file-utils
+    desktop-file-utils linux-perf
   )
 fi
 

@@ -4,11 +4,13 @@
 //
 //   bare_web_view [--page one-line|textarea|editor] [--src DIR]
 //                 [--acceleration default|never|always|on-demand] [--extra-css FILE]
+//                 [--feature IDENTIFIER=0|1]...
 //
 // one-line (the default) is a one-line page of a flat colour for the start-up probe; textarea a
 // plain text area; editor the editor's own page from DIR (its src/ folder) with a page API that
 // answers nothing, so the page starts and its preview follows the text as in the program.
-// --extra-css adds a style sheet of candidate rules after the page's own.
+// --extra-css adds a style sheet of candidate rules after the page's own; --feature turns one of
+// WebKit's feature switches on or off (the identifiers webkit_settings_get_all_features lists).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -17,6 +19,8 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,12 +46,14 @@ struct Options {
   std::string src;
   std::string acceleration = "default";
   std::string extra_css;
+  std::vector<std::pair<std::string, bool>> features;
 };
 
 [[noreturn]] void usage(const char* why) {
   std::fprintf(stderr,
                "bare_web_view: %s\nusage: bare_web_view [--page one-line|textarea|editor] "
-               "[--src DIR] [--acceleration default|never|always|on-demand] [--extra-css FILE]\n",
+               "[--src DIR] [--acceleration default|never|always|on-demand] [--extra-css FILE] "
+               "[--feature IDENTIFIER=0|1]...\n",
                why);
   std::exit(2);
 }
@@ -67,6 +73,14 @@ Options parse(int argc, char** argv) {
       options.acceleration = argv[i + 1];
     } else if (name == "--extra-css") {
       options.extra_css = argv[i + 1];
+    } else if (name == "--feature") {
+      const std::string choice = argv[i + 1];
+      const auto equals = choice.find('=');
+      const std::string value = equals == std::string::npos ? "" : choice.substr(equals + 1);
+      if (value != "0" && value != "1") {
+        usage("--feature is IDENTIFIER=0 or IDENTIFIER=1");
+      }
+      options.features.emplace_back(choice.substr(0, equals), value == "1");
     } else {
       usage("unknown option");
     }
@@ -105,6 +119,20 @@ void apply_acceleration(WebKitSettings* settings, const std::string& choice) {
   }
 }
 
+void apply_feature(WebKitSettings* settings, const std::string& identifier, bool enabled) {
+  WebKitFeatureList* all = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(all); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(all, i);
+    if (identifier == webkit_feature_get_identifier(feature)) {
+      webkit_settings_set_feature_enabled(settings, feature, enabled);
+      webkit_feature_list_unref(all);
+      return;
+    }
+  }
+  webkit_feature_list_unref(all);
+  usage("--feature names no feature of this WebKit");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +147,9 @@ int main(int argc, char** argv) {
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(scripts);
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
   apply_acceleration(settings, options.acceleration);
+  for (const auto& [identifier, enabled] : options.features) {
+    apply_feature(settings, identifier, enabled);
+  }
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   if (!options.extra_css.empty()) {
     gchar* rules = nullptr;

@@ -3,7 +3,8 @@
  * pixels change. Each case is a program already running on its own X display, its text area at a
  * given rectangle of the screen.
  *
- *   key_to_pixel --chars N [--keys K] [--settle-ms S] [--shots DIR] NAME=DISPLAY@X,Y,W,H ...
+ *   key_to_pixel --chars N [--keys K] [--settle-ms S] [--shots DIR] [--trace]
+ *                NAME=DISPLAY@X,Y,W,H ...
  *
  * For every case: click into the text area, give it the keyboard focus, paste N characters of
  * Japanese prose (lines of 40 to 80 characters, made the same way every run) through the
@@ -11,7 +12,9 @@
  * undo it. Then K rounds, the cases interleaved, of one ASCII key and one Japanese character
  * (a spare key code remapped to its Unicode key symbol), each followed by BackSpace, so the caret
  * stays where it was. One JSON line per case goes to standard output with every sample in ms;
- * with --shots, a picture of each screen with the polled region framed in red (PPM). */
+ * with --shots, a picture of each screen with the polled region framed in red (PPM); with --trace,
+ * a line "trace SENT SEEN NAME" per key on standard error (CLOCK_MONOTONIC, ms), to lay beside a
+ * scheduler trace of the processes. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -47,6 +50,7 @@ typedef struct {
 static char* g_text;
 static size_t g_text_bytes;
 static int g_settle_ms = 300;
+static int g_trace = 0;
 
 static double now_ms(void) {
   struct timespec now;
@@ -431,6 +435,9 @@ static double time_key(Case* c, KeyCode key) {
     XDestroyImage(image);
     if (changed) {
       seen = now_ms() - start;
+      if (g_trace) {
+        fprintf(stderr, "trace %.3f %.3f %s\n", start, start + seen, c->name);
+      }
       break;
     }
     usleep(200);
@@ -462,13 +469,15 @@ int main(int argc, char** argv) {
       keys = atoi(argv[++i]);
     } else if (strcmp(argv[i], "--settle-ms") == 0 && i + 1 < argc) {
       g_settle_ms = atoi(argv[++i]);
+    } else if (strcmp(argv[i], "--trace") == 0) {
+      g_trace = 1;
     } else if (strcmp(argv[i], "--shots") == 0 && i + 1 < argc) {
       shots = argv[++i];
     } else if (argv[i][0] != '-' && count < kMaxCases) {
       open_case(&cases[count++], argv[i]);
     } else {
       fprintf(stderr,
-              "usage: key_to_pixel --chars N [--keys K] [--settle-ms S] [--shots DIR] "
+              "usage: key_to_pixel --chars N [--keys K] [--settle-ms S] [--shots DIR] [--trace] "
               "NAME=DISPLAY@X,Y,W,H ...\n");
       return 2;
     }

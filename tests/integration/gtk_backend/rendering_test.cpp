@@ -1,6 +1,8 @@
 // How the web view draws: chosen from the display's OpenGL renderer once the view is shown.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/rendering_settings.h"
 #include "shell/gtk/web_view_factory.h"
@@ -27,6 +29,15 @@ TEST(Rendering, TellsSoftwareRenderersFromGpus) {
   for (const auto& c : cases) {
     EXPECT_EQ(shell::gtk::is_software_renderer(c.renderer), c.software) << c.renderer;
   }
+}
+
+// The quick answer (Mesa's renderer query) and the GL context's renderer name agree on this
+// display, so the program is free to take the quick one.
+TEST(Rendering, QueryAndContextAgreeThatXvfbDrawsGlInSoftware) {
+  GdkScreen* screen = gdk_screen_get_default();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(shell::gtk::gl_accelerated_by_query(screen), std::optional<bool>(false));
+  EXPECT_FALSE(shell::gtk::gl_accelerated_by_context(screen));
 }
 
 // Xvfb offers OpenGL only through llvmpipe, so a view shown there draws without accelerated
