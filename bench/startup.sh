@@ -46,13 +46,9 @@ unset WAYLAND_DISPLAY
 probe_bare() {
   "$tools/startup_probe" --colour 2a7f62 --until load-finished -- "$tools/bare_web_view"
 }
-probe_bare_editor() {
+probe_bare_editor() { # [BARE_WEB_VIEW OPTIONS...]
   "$tools/startup_probe" --colour 1e242b --until load-finished -- "$tools/bare_web_view" \
-    --page editor --src "$src"
-}
-probe_bare_editor_never() {
-  "$tools/startup_probe" --colour 1e242b --until load-finished -- "$tools/bare_web_view" \
-    --page editor --src "$src" --acceleration never
+    --page editor --src "$src" "$@"
 }
 probe_editor() { # [PROGRAM]
   "$tools/startup_probe" --colour 1e242b --until 'plugin%3Aevent%7Clisten' \
@@ -65,7 +61,7 @@ probe_editor >/dev/null
 for run in $(seq "$runs"); do
   echo "{\"program\":\"bare\",\"run\":$run,\"probe\":$(probe_bare)}" >>"$out"
   echo "{\"program\":\"bare-editor\",\"run\":$run,\"probe\":$(probe_bare_editor)}" >>"$out"
-  echo "{\"program\":\"bare-editor-never\",\"run\":$run,\"probe\":$(probe_bare_editor_never)}" >>"$out"
+  echo "{\"program\":\"bare-editor-never\",\"run\":$run,\"probe\":$(probe_bare_editor --acceleration never)}" >>"$out"
   echo "{\"program\":\"editor\",\"run\":$run,\"probe\":$(probe_editor)}" >>"$out"
   if [ -n "${DAZIV_STARTUP_BEFORE:-}" ]; then
     echo "{\"program\":\"editor-before\",\"run\":$run,\"probe\":$(probe_editor "$DAZIV_STARTUP_BEFORE")}" >>"$out"
