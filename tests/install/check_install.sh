@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a throw-away DESTDIR and checks that every file is where the desktop
 # conventions put it: the executable in bin/, a valid desktop entry in share/applications/ that
-# starts that executable and names an installed icon, and each icon in the hicolor folder of its
-# own pixel size.
+# starts that executable, names an installed icon and claims no file type, and each icon in the
+# hicolor folder of its own pixel size.
 #
 #   tests/install/check_install.sh <build folder>
 set -euo pipefail
@@ -28,7 +28,8 @@ if [ -f "$entry" ]; then
   key() { sed -n "s/^$1=//p" "$entry"; }
   [ "$(key Exec)" = daziv-uzivad ] || fail "Exec is '$(key Exec)', not the installed daziv-uzivad"
   [ "$(key Categories)" = "Office;TextEditor;" ] || fail "Categories is '$(key Categories)'"
-  [ "$(key MimeType)" = "text/plain;" ] || fail "MimeType is '$(key MimeType)'"
+  # The program reads no command-line argument, so it must not be offered for opening files.
+  ! grep -q '^MimeType=' "$entry" || fail "the entry claims file types: $(key MimeType)"
   icon=$(key Icon)
 else
   fail "no desktop entry share/applications/daziv-uzivad.desktop"
