@@ -424,10 +424,10 @@ static void find_caret(Case* c, const char* shots, int chars) {
 }
 
 /* One key: the time from sending it to the first change of the caret's region, or -1. */
-static double time_key(Case* c, KeyCode key) {
+static double time_key(Case* c, int kind) {
   XImage* base = grab(c, c->region);
   const double start = now_ms();
-  tap(c, key);
+  tap(c, c->keys[kind]);
   double seen = -1;
   while (now_ms() - start < 5000) {
     XImage* image = grab(c, c->region);
@@ -435,15 +435,16 @@ static double time_key(Case* c, KeyCode key) {
     XDestroyImage(image);
     if (changed) {
       seen = now_ms() - start;
-      if (g_trace) {
-        fprintf(stderr, "trace %.3f %.3f %s\n", start, start + seen, c->name);
-      }
       break;
     }
     usleep(200);
   }
   XDestroyImage(base);
   wait_stable(c, c->search, g_settle_ms, 30000);
+  if (g_trace && seen >= 0) {
+    fprintf(stderr, "trace %.3f %.3f %s %s %.3f\n", start, start + seen, c->name, kKindNames[kind],
+            now_ms());
+  }
   tap(c, c->backspace);
   wait_stable(c, c->search, g_settle_ms, 30000);
   return seen;
@@ -501,7 +502,7 @@ int main(int argc, char** argv) {
     for (int kind = 0; kind < kKinds; ++kind) {
       for (int i = 0; i < count; ++i) {
         Case* c = &cases[(i + round) % count]; /* each case in every place of the round */
-        const double ms = time_key(c, c->keys[kind]);
+        const double ms = time_key(c, kind);
         if (ms < 0) {
           ++c->missed[kind];
         }
