@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -245,6 +246,22 @@ TEST(ReadTextFile, AFileOverTheBoundIsRefusedAndOneAtItIsRead) {
   EXPECT_EQ(refused.error().message,
             "failed to read file as text at path: shown with error: the file is too large to "
             "open as text (10 bytes; at most 9)");
+}
+
+// A file whose size says less than it holds: the bound holds while it is read.
+TEST(ReadTextFile, AFileThatHoldsMoreThanItsSizeSaysIsRefusedPastTheBound) {
+  auto held = hold_real_location("/proc/self/status");
+  ASSERT_TRUE(held) << held.error().message;
+  held.value().shown = "shown";
+  struct stat info {};
+  ASSERT_EQ(::fstat(held.value().leaf_handle.get(), &info), 0);
+  ASSERT_EQ(info.st_size, 0) << "the size on disk must understate the content";
+  ASSERT_GT(read_whole_file(held.value()).value().size(), 64u);
+  const auto refused = read_whole_file(held.value(), 64);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message,
+            "failed to read file as text at path: shown with error: the file is too large to "
+            "open as text (more than 64 bytes)");
 }
 
 TEST(WriteTextFile, WritesTheRawBodyToThePathOfTheHeader) {
