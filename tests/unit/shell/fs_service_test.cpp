@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -5,11 +6,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <ostream>
 
 #include "shell/core/acl/access_authority.h"
 #include "shell/core/acl/file_system_reach.h"
 #include "shell/core/acl/path_resolution.h"
+#include "shell/core/services/fs/directory_listing.h"
 #include "shell/core/services/fs/file_read.h"
 #include "shell/core/services/path_arguments.h"
 #include "tests/unit/shell/fakes/shell_harness.h"
@@ -57,6 +61,41 @@ TEST(ReadDir, EachEntryHasExactlyOneFlagTakenFromTheEntryItself) {
       {"broken-link", entry("broken-link", false, false, true)},
   };
   EXPECT_EQ(by_name, expected);
+}
+
+std::string name_of(std::optional<EntryKind> kind) {
+  if (!kind) {
+    return "nothing";
+  }
+  switch (*kind) {
+    case EntryKind::Directory:
+      return "a folder";
+    case EntryKind::File:
+      return "a file";
+    case EntryKind::Symlink:
+      return "a link";
+  }
+  return "?";
+}
+
+// Where the file system reports no entry type, the listing asks each entry itself.
+TEST(ReadDir, AnEntryOfUnknownTypeIsAskedWithoutFollowingALink) {
+  TemporaryFolder home;
+  const fs::path folder = home.path();
+  write_file(folder / "chapter.txt", "text");
+  fs::create_directory(folder / "part2");
+  fs::create_symlink(folder / "part2", folder / "link-to-folder");
+  fs::create_symlink(folder / "chapter.txt", folder / "link-to-file");
+  fs::create_symlink(folder / "missing", folder / "broken-link");
+  const UniqueFd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(opened);
+  const std::map<std::string, std::optional<EntryKind>> expected = {
+      {"chapter.txt", EntryKind::File},       {"part2", EntryKind::Directory},
+      {"link-to-folder", EntryKind::Symlink}, {"link-to-file", EntryKind::Symlink},
+      {"broken-link", EntryKind::Symlink},    {"gone", std::nullopt}};
+  for (const auto& [name, kind] : expected) {
+    EXPECT_EQ(name_of(kind_of_entry_itself(opened.get(), name.c_str())), name_of(kind)) << name;
+  }
 }
 
 TEST(ReadDir, EntriesKeepTheirMembersInOrder) {
