@@ -56,6 +56,7 @@ enum class Kept {
   OwnerAndGroup,
   OwnerAndGroupThatTheSaverCannotGive,
   ModeAndAttribute,
+  SetGroupIdBit,
   SymbolicLink,
 };
 
@@ -126,6 +127,10 @@ TEST_P(SavedFile, GetsTheNewContentAndKeepsEverythingElse) {
         GTEST_SKIP() << "the temporary folder's file system keeps no user attributes";
       }
       break;
+    case Kept::SetGroupIdBit:
+      ASSERT_EQ(::chmod(file.c_str(), 02664), 0);
+      ASSERT_EQ(status_of(file).st_mode & 07777, 02664u);
+      break;
     case Kept::SymbolicLink:
       fs::rename(file, m_folder / "real" / "chapter.txt");
       fs::create_symlink("real/chapter.txt", file);
@@ -168,6 +173,10 @@ TEST_P(SavedFile, GetsTheNewContentAndKeepsEverythingElse) {
       EXPECT_STREQ(value, "keep");
       break;
     }
+    case Kept::SetGroupIdBit:
+      EXPECT_NE(status_of(file).st_ino, before.st_ino) << "replaced by a new file";
+      EXPECT_EQ(status_of(file).st_mode & 07777, 02664u);
+      break;
     case Kept::SymbolicLink:
       EXPECT_TRUE(fs::is_symlink(file));
       EXPECT_EQ(fs::read_symlink(file), "real/chapter.txt");
@@ -185,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"AnOwnerAndGroupTheSaverCannotGive",
                                Kept::OwnerAndGroupThatTheSaverCannotGive},
                       SaveCase{"TheModeAndAUserAttribute", Kept::ModeAndAttribute},
+                      SaveCase{"TheSetGroupIdBit", Kept::SetGroupIdBit},
                       SaveCase{"ASymbolicLinkAndItsTarget", Kept::SymbolicLink}),
     [](const auto& info) { return info.param.name; });
 

@@ -23,6 +23,7 @@ void TestHost::reset() {
   m_destroyed.clear();
   m_close_requests.clear();
   m_pages_gone.clear();
+  m_served.clear();
 }
 
 std::vector<nlohmann::json> TestHost::reports() const {
@@ -56,6 +57,10 @@ void TestHost::handle_scheme_request(shell::SchemeRequest request,
     on_call(std::move(request), std::move(responder));
     return;
   }
+  {
+    std::lock_guard lock(m_mutex);
+    m_served.push_back(path);
+  }
   shell::SchemeResponse response;
   if (const auto page = pages.find(path); page != pages.end()) {
     response.content_type = "text/html";
@@ -82,6 +87,11 @@ void TestHost::on_page_gone(std::string_view window_label) {
 std::vector<std::string> TestHost::pages_gone() const {
   std::lock_guard lock(m_mutex);
   return m_pages_gone;
+}
+
+std::vector<std::string> TestHost::served() const {
+  std::lock_guard lock(m_mutex);
+  return m_served;
 }
 
 void TestHost::on_window_destroyed(std::string_view window_label) {

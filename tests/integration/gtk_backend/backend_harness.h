@@ -35,6 +35,8 @@ class TestHost final : public shell::WindowHost {
   std::vector<std::string> destroyed() const;
   std::vector<std::string> close_requests() const;
   std::vector<std::string> pages_gone() const;
+  // The paths of the pages served (GET or HEAD), in order.
+  std::vector<std::string> served() const;
 
   void handle_scheme_request(shell::SchemeRequest request,
                              std::unique_ptr<shell::SchemeResponder> responder) override;
@@ -48,6 +50,7 @@ class TestHost final : public shell::WindowHost {
   std::vector<std::string> m_destroyed;
   std::vector<std::string> m_close_requests;
   std::vector<std::string> m_pages_gone;
+  std::vector<std::string> m_served;
 };
 
 TestHost& host();

@@ -107,6 +107,8 @@ TEST_F(FileSystemReachTest, RefusesPathsOutsideOrEscapingTheScope) {
            "home/dangling",
            "home/missing/../escape/a.txt",
            "home/inner/../../outside/a.txt",
+           // The ".." climbs from where the link leads, not back to home.
+           "home/escape/../outside/a.txt",
        }) {
     expect_refused(*reach, path);
   }
@@ -118,10 +120,14 @@ TEST_F(FileSystemReachTest, ReturnsTheRealLocationThatWasJudged) {
     const char* given;
     const char* real;
   };
-  for (const auto& [given, real] : {Case{"home/sub/../notes.txt", "home/notes.txt"},
-                                    Case{"home/inner/deeper/file.txt", "home/sub/deeper/file.txt"},
-                                    Case{"home/./sub//deeper/", "home/sub/deeper"},
-                                    Case{"home/new/../new.txt", "home/new.txt"}}) {
+  for (const auto& [given, real] : {
+           Case{"home/sub/../notes.txt", "home/notes.txt"},
+           Case{"home/inner/deeper/file.txt", "home/sub/deeper/file.txt"},
+           Case{"home/./sub//deeper/", "home/sub/deeper"},
+           Case{"home/new/../new.txt", "home/new.txt"},
+           // The ".." climbs from where the link leads, which is not beneath home.
+           Case{"outside/to-home/../home/notes.txt", "home/notes.txt"},
+       }) {
     const auto checked = reach->check(at(given));
     ASSERT_TRUE(checked) << given << ": " << checked.error().message;
     EXPECT_EQ(checked.value(), at(real)) << given;

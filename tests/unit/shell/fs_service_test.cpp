@@ -1,14 +1,19 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <ostream>
 
 #include "shell/core/acl/access_authority.h"
 #include "shell/core/acl/file_system_reach.h"
 #include "shell/core/acl/path_resolution.h"
+#include "shell/core/services/fs/directory_listing.h"
 #include "shell/core/services/fs/file_read.h"
 #include "shell/core/services/path_arguments.h"
 #include "tests/unit/shell/fakes/shell_harness.h"
@@ -56,6 +61,41 @@ TEST(ReadDir, EachEntryHasExactlyOneFlagTakenFromTheEntryItself) {
       {"broken-link", entry("broken-link", false, false, true)},
   };
   EXPECT_EQ(by_name, expected);
+}
+
+std::string name_of(std::optional<EntryKind> kind) {
+  if (!kind) {
+    return "nothing";
+  }
+  switch (*kind) {
+    case EntryKind::Directory:
+      return "a folder";
+    case EntryKind::File:
+      return "a file";
+    case EntryKind::Symlink:
+      return "a link";
+  }
+  return "?";
+}
+
+// Where the file system reports no entry type, the listing asks each entry itself.
+TEST(ReadDir, AnEntryOfUnknownTypeIsAskedWithoutFollowingALink) {
+  TemporaryFolder home;
+  const fs::path folder = home.path();
+  write_file(folder / "chapter.txt", "text");
+  fs::create_directory(folder / "part2");
+  fs::create_symlink(folder / "part2", folder / "link-to-folder");
+  fs::create_symlink(folder / "chapter.txt", folder / "link-to-file");
+  fs::create_symlink(folder / "missing", folder / "broken-link");
+  const UniqueFd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(opened);
+  const std::map<std::string, std::optional<EntryKind>> expected = {
+      {"chapter.txt", EntryKind::File},       {"part2", EntryKind::Directory},
+      {"link-to-folder", EntryKind::Symlink}, {"link-to-file", EntryKind::Symlink},
+      {"broken-link", EntryKind::Symlink},    {"gone", std::nullopt}};
+  for (const auto& [name, kind] : expected) {
+    EXPECT_EQ(name_of(kind_of_entry_itself(opened.get(), name.c_str())), name_of(kind)) << name;
+  }
 }
 
 TEST(ReadDir, EntriesKeepTheirMembersInOrder) {
@@ -245,6 +285,22 @@ TEST(ReadTextFile, AFileOverTheBoundIsRefusedAndOneAtItIsRead) {
   EXPECT_EQ(refused.error().message,
             "failed to read file as text at path: shown with error: the file is too large to "
             "open as text (10 bytes; at most 9)");
+}
+
+// A file whose size says less than it holds: the bound holds while it is read.
+TEST(ReadTextFile, AFileThatHoldsMoreThanItsSizeSaysIsRefusedPastTheBound) {
+  auto held = hold_real_location("/proc/self/status");
+  ASSERT_TRUE(held) << held.error().message;
+  held.value().shown = "shown";
+  struct stat info {};
+  ASSERT_EQ(::fstat(held.value().leaf_handle.get(), &info), 0);
+  ASSERT_EQ(info.st_size, 0) << "the size on disk must understate the content";
+  ASSERT_GT(read_whole_file(held.value()).value().size(), 64u);
+  const auto refused = read_whole_file(held.value(), 64);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message,
+            "failed to read file as text at path: shown with error: the file is too large to "
+            "open as text (more than 64 bytes)");
 }
 
 TEST(WriteTextFile, WritesTheRawBodyToThePathOfTheHeader) {

@@ -36,19 +36,22 @@ std::optional<EntryKind> kind_of(DIR* dir, const dirent& entry) {
       return EntryKind::Directory;
     case DT_LNK:
       return EntryKind::Symlink;
-    case DT_UNKNOWN: {
-      struct stat info {};
-      if (::fstatat(::dirfd(dir), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        return std::nullopt;
-      }
-      return kind_of_mode(info.st_mode);
-    }
+    case DT_UNKNOWN:
+      return kind_of_entry_itself(::dirfd(dir), entry.d_name);
     default:
       return EntryKind::File;
   }
 }
 
 }  // namespace
+
+std::optional<EntryKind> kind_of_entry_itself(int folder, const char* name) {
+  struct stat info {};
+  if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return std::nullopt;
+  }
+  return kind_of_mode(info.st_mode);
+}
 
 Result<std::vector<DirectoryEntry>> list_directory(const HeldPath& path) {
   const auto failure = [&path](int code) {

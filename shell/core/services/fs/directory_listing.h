@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,10 @@ struct DirectoryEntry {
 // read until then are the answer. Fails only when the folder cannot be opened: "failed to read
 // directory at path: {path.shown} with error: {}".
 Result<std::vector<DirectoryEntry>> list_directory(const HeldPath& path);
+
+// The kind of the entry `name` of the open folder `folder`, asked of the entry itself, as the
+// listing does where the file system does not say: a link is only a link. Nothing when the
+// entry is gone.
+std::optional<EntryKind> kind_of_entry_itself(int folder, const char* name);
 
 }  // namespace shell
