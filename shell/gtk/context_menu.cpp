@@ -64,7 +64,7 @@ struct RelabelledItem {
   WebKitContextMenuAction action;
   const char* gtk_text;
 };
-// WebKit's own labels for these have no translation in most desktops' catalogues; GTK's do.
+// WebKit's catalogue lacks these labels in many languages (Japanese among them); GTK's has them.
 constexpr std::array kRelabelledItems = {
     RelabelledItem{WEBKIT_CONTEXT_MENU_ACTION_CUT, "Cu_t"},
     RelabelledItem{WEBKIT_CONTEXT_MENU_ACTION_COPY, "_Copy"},
