@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "shell/gtk/context_menu.h"
+#include "shell/gtk/edit_history.h"
 #include "shell/gtk/editing_keys.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/navigation_policy.h"
@@ -110,6 +111,7 @@ Result<std::unique_ptr<BrowserWindow>> BrowserWindow::create(
     webkit_user_content_manager_add_script(window->m_scripts.get(), script);
     webkit_user_script_unref(script);
   }
+  start_edit_history_at_script_set_text(window->m_scripts.get(), script_allow_list);
 
   auto view = prepared_view ? std::move(prepared_view)
                             : make_web_view(context, window->m_scripts.get(), ViewControl::User);

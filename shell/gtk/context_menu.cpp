@@ -49,9 +49,58 @@ void keep_editing_items(WebKitContextMenu* menu) {
   }
 }
 
+// The desktop's own words for an editing item: GTK's, so that the menu reads like the menus of
+// the desktop's text fields. GTK's text fields say Cut, Copy, Paste, Delete, Select All and Insert
+// Emoji with the catalogue's plain texts; Undo and Redo it has only among its stock labels.
+const char* desktop_label(const char* gtk_text) {
+  const char* plain = g_dgettext("gtk30", gtk_text);
+  if (plain != gtk_text) {
+    return plain;
+  }
+  return g_dpgettext2("gtk30", "Stock label", gtk_text);
+}
+
+struct RelabelledItem {
+  WebKitContextMenuAction action;
+  const char* gtk_text;
+};
+// WebKit's catalogue lacks these labels in many languages (Japanese among them); GTK's has them.
+constexpr std::array kRelabelledItems = {
+    RelabelledItem{WEBKIT_CONTEXT_MENU_ACTION_CUT, "Cu_t"},
+    RelabelledItem{WEBKIT_CONTEXT_MENU_ACTION_COPY, "_Copy"},
+    RelabelledItem{WEBKIT_CONTEXT_MENU_ACTION_PASTE, "_Paste"},
+    RelabelledItem{WEBKIT_CONTEXT_MENU_ACTION_DELETE, "_Delete"},
+    RelabelledItem{WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL, "Select _All"},
+    RelabelledItem{WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI, "Insert _Emoji"},
+};
+
+// Replaces each item of kRelabelledItems by the same action under GTK's label, usable as the item
+// it replaces was.
+void use_desktop_labels(WebKitContextMenu* menu) {
+  const guint count = webkit_context_menu_get_n_items(menu);
+  for (guint position = 0; position < count; ++position) {
+    WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, position);
+    const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
+    const auto relabelled = std::ranges::find(kRelabelledItems, action, &RelabelledItem::action);
+    if (relabelled == kRelabelledItems.end()) {
+      continue;
+    }
+    GAction* old_action = webkit_context_menu_item_get_gaction(item);
+    const bool usable = old_action == nullptr || g_action_get_enabled(old_action);
+    WebKitContextMenuItem* replacement = webkit_context_menu_item_new_from_stock_action_with_label(
+        action, desktop_label(relabelled->gtk_text));
+    GAction* new_action = webkit_context_menu_item_get_gaction(replacement);
+    if (G_IS_SIMPLE_ACTION(new_action)) {
+      g_simple_action_set_enabled(G_SIMPLE_ACTION(new_action), usable);
+    }
+    webkit_context_menu_remove(menu, item);
+    webkit_context_menu_insert(menu, replacement, static_cast<gint>(position));
+  }
+}
+
 struct EditingStep {
-  const char* command;  // also the name of the item's action
-  const char* label;    // GTK's own, so that it reads in the desktop's language like its neighbours
+  const char* command;   // also the name of the item's action
+  const char* gtk_text;  // GTK's label, looked up with desktop_label
 };
 constexpr EditingStep kUndo{WEBKIT_EDITING_COMMAND_UNDO, "_Undo"};
 constexpr EditingStep kRedo{WEBKIT_EDITING_COMMAND_REDO, "_Redo"};
@@ -81,7 +130,7 @@ WebKitContextMenuItem* step_item(WebKitWebView* view, const EditingStep& step) {
   webkit_web_view_can_execute_editing_command(view, step.command, nullptr, step_possible_cb,
                                               g_object_ref(action));
   WebKitContextMenuItem* item = webkit_context_menu_item_new_from_gaction(
-      G_ACTION(action), g_dgettext("gtk30", step.label), nullptr);
+      G_ACTION(action), desktop_label(step.gtk_text), nullptr);
   g_object_unref(action);
   return item;
 }
@@ -97,6 +146,7 @@ void add_undo_and_redo(WebKitWebView* view, WebKitContextMenu* menu) {
 gboolean context_menu_cb(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*,
                          WebKitHitTestResult* hit, gpointer) {
   keep_editing_items(menu);
+  use_desktop_labels(menu);
   if (webkit_hit_test_result_context_is_editable(hit)) {
     add_undo_and_redo(view, menu);
   }

@@ -1,9 +1,16 @@
 # Writes a C++ source that holds each script as a raw string literal.
-# Usage: cmake -DOUTPUT=<file.cpp> -DSCRIPTS="name=path;name=path" -P embed_scripts.cmake
+# Usage: cmake -DOUTPUT=<file.cpp> -DSCRIPTS="name=path;name=path" [-DHEADER=<include path>]
+#        [-DNAMESPACE=<C++ namespace>] -P embed_scripts.cmake
+if(NOT DEFINED HEADER)
+  set(HEADER "shell/core/page_scripts/embedded_scripts.h")
+endif()
+if(NOT DEFINED NAMESPACE)
+  set(NAMESPACE "shell::embedded_scripts")
+endif()
 set(_delimiter "__shell_script__")
 set(_text "// Generated from the page scripts at build time; edit the .js files instead.\n")
-string(APPEND _text "#include \"shell/core/page_scripts/embedded_scripts.h\"\n\n")
-string(APPEND _text "namespace shell::embedded_scripts {\n\n")
+string(APPEND _text "#include \"${HEADER}\"\n\n")
+string(APPEND _text "namespace ${NAMESPACE} {\n\n")
 foreach(_pair IN LISTS SCRIPTS)
   string(REPLACE "=" ";" _parts "${_pair}")
   list(GET _parts 0 _name)
@@ -15,7 +22,7 @@ foreach(_pair IN LISTS SCRIPTS)
   endif()
   string(APPEND _text "extern const std::string_view ${_name} = R\"${_delimiter}(${_script})${_delimiter}\";\n\n")
 endforeach()
-string(APPEND _text "}  // namespace shell::embedded_scripts\n")
+string(APPEND _text "}  // namespace ${NAMESPACE}\n")
 file(WRITE "${OUTPUT}.tmp" "${_text}")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")
