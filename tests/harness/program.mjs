@@ -21,7 +21,14 @@ export function programBinary() {
   );
 }
 
-export async function startProgram({ binary = programBinary(), timeoutMs = 20_000, sessionLimitMs = 90_000 } = {}) {
+// `env`: more of the program's environment (a session bus, say); without it the program runs with
+// no desktop session at all.
+export async function startProgram({
+  binary = programBinary(),
+  env: extraEnv = {},
+  timeoutMs = 20_000,
+  sessionLimitMs = 90_000,
+} = {}) {
   const started = { home: null, screen: null, server: null, session: null, program: [] };
   const stop = async () => {
     const failures = [];
@@ -59,6 +66,7 @@ export async function startProgram({ binary = programBinary(), timeoutMs = 20_00
       DISPLAY: started.screen.display,
       GSETTINGS_BACKEND: "memory",
       NO_AT_BRIDGE: "1",
+      ...extraEnv,
     };
     started.server = await startDriver({ env });
     // A program that never gets to its window would otherwise keep the test waiting on the driver.

@@ -78,7 +78,8 @@ for (const signal of ["SIGINT", "SIGTERM"]) {
   });
 }
 
-export async function runScenario(scenario, body, { timeLimitMs = 240_000 } = {}) {
+// `env`: more of the program's environment (startProgram).
+export async function runScenario(scenario, body, { timeLimitMs = 240_000, env } = {}) {
   const artifacts = path.join("e2e", scenario);
   await rm(path.join(artifactsRoot, artifacts), { recursive: true, force: true });
   const scratch = await mkdtemp(path.join(tmpdir(), "daziv-e2e-"));
@@ -86,7 +87,7 @@ export async function runScenario(scenario, body, { timeLimitMs = 240_000 } = {}
   const recorder = await exitCodeRecorder(scratch);
   let program;
   try {
-    program = await startProgram({ binary: recorder.recorder });
+    program = await startProgram({ binary: recorder.recorder, env });
   } catch (error) {
     await rm(scratch, { recursive: true, force: true });
     throw new Error(`scenario "${scenario}": the program did not start: ${error.message}`, { cause: error });
