@@ -2,8 +2,8 @@
 # Installs on a Debian machine what building and running the editor needs; with --for-tests, also
 # what its tests and benchmarks need (browser engines and WebDriver, Xvfb and X tools, sanitizer
 # runtimes and clang for fuzzing, GoogleTest, Google Benchmark, a Japanese locale, perf for the
-# benchmarks' scheduler traces, strace for the order of a save's flushes, Node.js and the npm
-# packages of the page and end-to-end tests).
+# benchmarks' scheduler traces, strace for the order of a save's flushes, a D-Bus daemon for a
+# private desktop session, Node.js and the npm packages of the page and end-to-end tests).
 # Safe to run again; it skips what is already there.
 #
 #   scripts/setup.sh [--for-tests]
@@ -29,7 +29,7 @@ if $for_tests; then
     clang clang-format libclang-rt-14-dev
     libgtest-dev googletest libbenchmark-dev libxtst-dev
     xvfb xauth xdotool x11-utils imagemagick webkit2gtk-driver chromium locales
-    desktop-file-utils linux-perf strace
+    desktop-file-utils linux-perf strace dbus-daemon
   )
 fi
 

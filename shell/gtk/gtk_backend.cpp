@@ -46,6 +46,7 @@ GtkBackend::GtkBackend()
 
 GtkBackend::~GtkBackend() {
   m_windows.clear();
+  release_every_logout();
 }
 
 Result<void> GtkBackend::init() {
@@ -55,6 +56,65 @@ Result<void> GtkBackend::init() {
                  "cannot open a display: is DISPLAY set and an X or Wayland session running?"};
   }
   return {};
+}
+
+void GtkBackend::join_session(std::string_view application_id) {
+  const std::string id(application_id);
+  if (!g_application_id_is_valid(id.c_str())) {
+    std::cerr << "daziv-uzivad: `" << id
+              << "` is no valid application id; the desktop's session is not joined, so a "
+                 "logout will not wait for unsaved text\n";
+    return;
+  }
+  // Each run is a process of its own, and the command line stays unread: the application is
+  // registered, never run, so no argument reaches it.
+  auto application =
+      GObjectPtr<GtkApplication>::adopt(gtk_application_new(id.c_str(), G_APPLICATION_NON_UNIQUE));
+  g_object_set(application.get(), "register-session", TRUE, nullptr);
+  g_autoptr(GError) error = nullptr;
+  if (!g_application_register(G_APPLICATION(application.get()), nullptr, &error)) {
+    std::cerr << "daziv-uzivad: the desktop's session is not joined (" << error->message
+              << "); a logout will not wait for unsaved text\n";
+    return;
+  }
+  m_application = std::move(application);
+}
+
+void GtkBackend::hold_logout(std::string_view window_label, std::string_view reason) {
+  if (!m_application || m_logout_holds.contains(window_label)) {
+    return;
+  }
+  const BrowserWindow* window = find(window_label);
+  const std::string text(reason);
+  // 0 when there is no session manager to ask; there is then nothing to let go either.
+  const guint cookie = gtk_application_inhibit(m_application.get(),
+                                               window != nullptr ? window->gtk_window() : nullptr,
+                                               GTK_APPLICATION_INHIBIT_LOGOUT, text.c_str());
+  m_logout_holds.emplace(std::string(window_label), cookie);
+}
+
+void GtkBackend::release_logout(std::string_view window_label) {
+  const auto held = m_logout_holds.find(window_label);
+  if (held == m_logout_holds.end()) {
+    return;
+  }
+  if (held->second != 0) {
+    gtk_application_uninhibit(m_application.get(), held->second);
+  }
+  m_logout_holds.erase(held);
+}
+
+// The session is told before the process ends: the messages would otherwise die with it.
+void GtkBackend::release_every_logout() {
+  while (!m_logout_holds.empty()) {
+    release_logout(m_logout_holds.begin()->first);
+  }
+  if (m_application) {
+    if (GDBusConnection* bus =
+            g_application_get_dbus_connection(G_APPLICATION(m_application.get()))) {
+      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    }
+  }
 }
 
 WebKitWebContext* GtkBackend::web_context() {
@@ -89,6 +149,7 @@ int GtkBackend::run(std::function<void()> on_ready) {
       },
       ready, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
   g_main_loop_run(m_loop.get());
+  release_every_logout();
   if (GSource* pending = g_main_context_find_source_by_id(nullptr, ready_source)) {
     g_source_destroy(pending);
   }

@@ -21,8 +21,14 @@ export function programBinary() {
   );
 }
 
-// `env` adds to or replaces the program's environment (a desktop language, say).
-export async function startProgram({ binary = programBinary(), timeoutMs = 20_000, sessionLimitMs = 90_000, env: extraEnv = {} } = {}) {
+// `env`: more of the program's environment (a desktop language, a session bus); without a session
+// bus the program runs with no desktop session at all.
+export async function startProgram({
+  binary = programBinary(),
+  env: extraEnv = {},
+  timeoutMs = 20_000,
+  sessionLimitMs = 90_000,
+} = {}) {
   const started = { home: null, screen: null, server: null, session: null, program: [] };
   const stop = async () => {
     const failures = [];

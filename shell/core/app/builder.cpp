@@ -47,6 +47,7 @@ Result<std::unique_ptr<Shell>> Builder::build(AppContext context,
   if (auto connected = backend->init(); !connected) {
     return connected.error();
   }
+  backend->join_session(context.configuration.identifier);
   std::unique_ptr<Shell> shell(new Shell(std::move(context), std::move(backend),
                                          std::move(m_bridge), std::move(m_command_handler),
                                          std::move(m_setup_hook), m_settings.worker_threads));

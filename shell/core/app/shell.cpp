@@ -10,6 +10,9 @@ namespace shell {
 
 namespace {
 
+// What the desktop shows the user when a logout waits for the program.
+constexpr std::string_view kUnsavedWorkReason = "未保存の変更があります";
+
 std::string start_url(const WindowUrl& url) {
   if (const auto* app_path = std::get_if<AppPath>(&url)) {
     return local_page_url(app_path->path.generic_string());
@@ -111,10 +114,12 @@ bool Shell::on_close_requested(std::string_view window_label) {
 // A close request must never wait for a page that is no longer there to answer it.
 void Shell::on_page_gone(std::string_view window_label) {
   m_events.forget_window(window_label);
+  forget_unsaved_work(window_label);
 }
 
 void Shell::on_window_destroyed(std::string_view window_label) {
   m_events.forget_window(window_label);
+  forget_unsaved_work(window_label);
   const auto it = m_windows.find(window_label);
   if (it == m_windows.end()) {
     return;
@@ -122,6 +127,24 @@ void Shell::on_window_destroyed(std::string_view window_label) {
   m_windows.erase(it);
   if (m_windows.empty()) {
     m_backend->quit(0);
+  }
+}
+
+void Shell::on_unsaved_work(std::string_view window_label, bool unsaved) {
+  if (!unsaved) {
+    return forget_unsaved_work(window_label);
+  }
+  if (!m_windows.contains(window_label) || m_unsaved_work.contains(window_label)) {
+    return;
+  }
+  m_unsaved_work.emplace(window_label);
+  m_backend->hold_logout(window_label, kUnsavedWorkReason);
+}
+
+void Shell::forget_unsaved_work(std::string_view window_label) {
+  if (const auto held = m_unsaved_work.find(window_label); held != m_unsaved_work.end()) {
+    m_unsaved_work.erase(held);
+    m_backend->release_logout(window_label);
   }
 }
 

@@ -50,6 +50,7 @@ class Shell final : public WindowHost, public ServiceHost {
   Backend& backend() override { return *m_backend; }
   EventHub& events() override { return m_events; }
   ChannelQueue& channel_queue() override { return m_channel; }
+  void on_unsaved_work(std::string_view window_label, bool unsaved) override;
 
  private:
   friend class Builder;
@@ -62,6 +63,7 @@ class Shell final : public WindowHost, public ServiceHost {
   void run_service_command(std::string_view service, std::string_view command,
                            CommandRequest request);
   void run_own_command(CommandCall call);
+  void forget_unsaved_work(std::string_view window_label);
 
   AppContext m_context;
   std::unique_ptr<Backend> m_backend;
@@ -73,6 +75,8 @@ class Shell final : public WindowHost, public ServiceHost {
   EventHub m_events;
   ChannelQueue m_channel;
   std::set<std::string, std::less<>> m_windows;
+  // The windows whose page has said it has unsaved work; the backend holds a logout for each.
+  std::set<std::string, std::less<>> m_unsaved_work;
   // Last, so that it goes first: its threads finish before the state they use is gone.
   std::unique_ptr<WorkerPool> m_pool;
 };

@@ -13,5 +13,6 @@ extern const std::string_view kFsApi;
 extern const std::string_view kOpenerApi;
 extern const std::string_view kDialogStartup;
 extern const std::string_view kOpenerClick;
+extern const std::string_view kUnsavedWork;
 
 }  // namespace shell::embedded_scripts

@@ -92,6 +92,10 @@ class Backend {
   virtual std::string_view os_name() const = 0;
   // Connects to the windowing system. A failure is fatal for the program.
   virtual Result<void> init() = 0;
+  // Joins the desktop's session as `application_id`, so that a logout can wait for unsaved work.
+  // Never fatal: without a session (no session bus, no session manager) the program runs as it
+  // would otherwise, and a logout holds nothing.
+  virtual void join_session(std::string_view application_id) = 0;
   // Registers the shell's local scheme; `host` answers its requests.
   virtual void register_local_scheme(std::string_view scheme, WindowHost& host) = 0;
   // Runs the event loop on the calling (main) thread; `on_ready` runs once when it has started.
@@ -109,6 +113,12 @@ class Backend {
   virtual void evaluate_script(std::string_view label, std::string script) = 0;
 
   virtual DialogBackend& dialogs() = 0;
+
+  // Asks the desktop's session to hold a logout while the window has unsaved work, with `reason`
+  // for the user to read; release_logout lets it go. Each does nothing when the window's logout
+  // is already held or already free.
+  virtual void hold_logout(std::string_view window_label, std::string_view reason) = 0;
+  virtual void release_logout(std::string_view window_label) = 0;
 
   // Opens a URL or a path with the desktop's default handler.
   virtual Result<void> open_with_default_handler(std::string_view uri) = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "shell/core/acl/access_authority.h"
 #include "shell/core/acl/file_system_reach.h"
 #include "shell/core/context/app_configuration.h"
@@ -23,6 +25,8 @@ class ServiceHost {
   virtual Backend& backend() = 0;
   virtual EventHub& events() = 0;
   virtual ChannelQueue& channel_queue() = 0;
+  // The page of a window says whether it has unsaved work (on the main thread).
+  virtual void on_unsaved_work(std::string_view window_label, bool unsaved) = 0;
 };
 
 }  // namespace shell

@@ -78,7 +78,7 @@ for (const signal of ["SIGINT", "SIGTERM"]) {
   });
 }
 
-// `env` is handed to the program (startProgram).
+// `env`: more of the program's environment (startProgram).
 export async function runScenario(scenario, body, { timeLimitMs = 240_000, env } = {}) {
   const artifacts = path.join("e2e", scenario);
   await rm(path.join(artifactsRoot, artifacts), { recursive: true, force: true });

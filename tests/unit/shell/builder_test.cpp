@@ -107,13 +107,15 @@ TEST(ShellSetUp, TheWindowGetsTheBridgeThenThePageApiThenTheServicesScripts) {
   EXPECT_EQ(window.start_url, "shell://localhost/index.html");
   EXPECT_EQ(window.webview_label, "main");
   const auto& scripts = window.init_scripts;
-  ASSERT_EQ(scripts.size(), 1u + 4u + 2u);
+  ASSERT_EQ(scripts.size(), 1u + 4u + 3u);
   EXPECT_NE(scripts[0].find("__SHELL_INTERNALS__"), std::string::npos);
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(scripts[1 + i], page_api_scripts()[i]);
   }
-  EXPECT_NE(scripts[5].find("window.alert"), std::string::npos);
-  EXPECT_NE(scripts[6].find("\"click\""), std::string::npos);
+  // The core services' scripts (the event service's report of unsaved work), then the program's.
+  EXPECT_NE(scripts[5].find("shell://unsaved-work"), std::string::npos);
+  EXPECT_NE(scripts[6].find("window.alert"), std::string::npos);
+  EXPECT_NE(scripts[7].find("\"click\""), std::string::npos);
 }
 
 TEST(ShellSetUp, AWindowThatCannotBeCreatedEndsTheLoopWith101) {

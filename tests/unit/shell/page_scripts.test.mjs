@@ -172,3 +172,89 @@ test("a handler that fails leaves the window", async () => {
   }, true);
   assert.deepEqual(sent, []);
 });
+
+// The editor's saved-state badge, with the class list and observer the report of unsaved work
+// reads; the shell's answers wait until the test lets each one go.
+function makeEditorPage() {
+  const calls = [];
+  const observers = [];
+  const classes = new Set();
+  const badge = {
+    classList: { contains: (name) => classes.has(name) },
+  };
+  const loaded = [];
+  const page = {
+    Headers,
+    TextDecoder,
+    TextEncoder,
+    URL,
+    crypto: globalThis.crypto,
+    console: { error: () => {} },
+    document: {
+      readyState: "loading",
+      addEventListener: (type, listener) => type === "DOMContentLoaded" && loaded.push(listener),
+      getElementById: (id) => (id === "save-status" ? badge : null),
+    },
+    MutationObserver: class {
+      constructor(callback) {
+        this.callback = callback;
+      }
+      observe(target, options) {
+        observers.push({ target, options, callback: this.callback });
+      }
+    },
+    fetch(url, init) {
+      return new Promise((resolve) => {
+        calls.push({
+          command: decodeURIComponent(url.slice("shell://localhost/__ipc__/".length)),
+          args: JSON.parse(init.body),
+          answer: () => resolve(new Response("null", { status: 200, headers: { "x-shell-body": "json" } })),
+        });
+      });
+    },
+  };
+  page.window = page;
+  vm.createContext(page);
+  vm.runInContext(bridge, page);
+  vm.runInContext(source("unsaved_work.js"), page);
+  const show = (unsaved) => {
+    if (unsaved) classes.add("unsaved");
+    else classes.delete("unsaved");
+    for (const observer of observers) observer.callback([]);
+  };
+  return { calls, observers, loaded, show };
+}
+
+test("the badge's unsaved state reaches the shell in order, one report at a time", async () => {
+  const { calls, observers, loaded, show } = makeEditorPage();
+  loaded.forEach((listener) => listener());
+  assert.equal(observers.length, 1);
+  assert.deepEqual(JSON.parse(JSON.stringify(observers[0].options)), { attributes: true, attributeFilter: ["class"] });
+  assert.equal(calls.length, 0, "a saved badge at start is nothing to report");
+
+  show(true);
+  show(true); // the page rewrites the badge on every edit
+  await settle();
+  assert.equal(calls.length, 1);
+  show(false);
+  show(true);
+  show(false);
+  await settle();
+  assert.equal(calls.length, 1, "nothing more while the shell has not answered");
+
+  calls[0].answer();
+  await settle();
+  await settle();
+  assert.equal(calls.length, 2);
+  calls[1].answer();
+  await settle();
+  await settle();
+  assert.deepEqual(
+    calls.map((call) => [call.command, call.args]),
+    [
+      ["plugin:event|emit", { event: "shell://unsaved-work", payload: true }],
+      ["plugin:event|emit", { event: "shell://unsaved-work", payload: false }],
+    ],
+    "the shell ends on what the badge shows last",
+  );
+});

@@ -13,6 +13,9 @@ namespace shell {
 
 // The event a window's page hears when the user or the system asks to close the window.
 inline constexpr std::string_view kCloseRequestedEvent = "shell://close-requested";
+// The event a window's page emits, true or false, when its manuscript becomes unsaved or saved.
+// The shell hears it itself: a logout waits while a window has unsaved work.
+inline constexpr std::string_view kUnsavedWorkEvent = "shell://unsaved-work";
 
 // Whom an event is for: every listener, or the listeners registered for one label.
 struct EventTarget {

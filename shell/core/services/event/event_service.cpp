@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/core/ipc/call_arguments.h"
+#include "shell/core/page_scripts/embedded_scripts.h"
 #include "shell/core/services/event/event_hub.h"
 #include "shell/core/services/service_host.h"
 #include "shell/core/text/ascii.h"
@@ -117,7 +118,13 @@ struct EventService::EmitArguments {
     if (!event) {
       return event.error();
     }
-    return EmitArguments{std::move(event).value(), arguments.value_or_null("payload")};
+    Json payload = arguments.value_or_null("payload");
+    if (event.value() == kUnsavedWorkEvent && !payload.is_boolean()) {
+      return Error{ErrorKind::InvalidArgs,
+                   invalid_args_text("payload", arguments.command(),
+                                     "the unsaved-work event carries true or false")};
+    }
+    return EmitArguments{std::move(event).value(), std::move(payload)};
   }
 };
 
@@ -153,6 +160,10 @@ EventService::EventService() : Service("event") {
   });
 }
 
+std::vector<std::string_view> EventService::page_scripts() const {
+  return {embedded_scripts::kUnsavedWork};
+}
+
 void EventService::listen(CommandRequest& request, const ListenArguments& arguments) {
   const auto id = host().events().listen(arguments.event, arguments.target, arguments.handler,
                                          request.window_label);
@@ -165,6 +176,9 @@ void EventService::unlisten(CommandRequest& request, const UnlistenArguments& ar
 }
 
 void EventService::emit(CommandRequest& request, const EmitArguments& arguments) {
+  if (arguments.event == kUnsavedWorkEvent) {
+    host().on_unsaved_work(request.window_label, arguments.payload.get<bool>());
+  }
   host().events().emit(arguments.event, arguments.payload);
   request.resolver.resolve(Json());
 }

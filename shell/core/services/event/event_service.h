@@ -9,6 +9,9 @@ class EventService final : public Service {
  public:
   EventService();
 
+  // Tells the shell whether the page's manuscript has unsaved work.
+  std::vector<std::string_view> page_scripts() const override;
+
  private:
   struct ListenArguments;
   struct UnlistenArguments;

@@ -57,6 +57,9 @@ class FakeBackend final : public Backend {
  public:
   std::string_view os_name() const override { return "linux"; }
   Result<void> init() override { return init_result; }
+  void join_session(std::string_view application_id) override {
+    joined_session = std::string(application_id);
+  }
   void register_local_scheme(std::string_view scheme, WindowHost& host) override {
     registered_scheme = std::string(scheme);
     m_host = &host;
@@ -74,6 +77,12 @@ class FakeBackend final : public Backend {
     scripts.emplace_back(std::string(label), std::move(script));
   }
   DialogBackend& dialogs() override { return dialog_backend; }
+  void hold_logout(std::string_view window_label, std::string_view reason) override {
+    logout_holds.emplace_back("hold " + std::string(window_label) + ": " + std::string(reason));
+  }
+  void release_logout(std::string_view window_label) override {
+    logout_holds.emplace_back("release " + std::string(window_label));
+  }
   Result<void> open_with_default_handler(std::string_view uri) override {
     opened.emplace_back(uri);
     return {};
@@ -96,6 +105,9 @@ class FakeBackend final : public Backend {
   std::vector<std::pair<std::string, std::string>> scripts;
   std::vector<std::string> opened;
   std::vector<std::string> revealed;
+  std::optional<std::string> joined_session;
+  // "hold {window}: {reason}" and "release {window}", in the order asked.
+  std::vector<std::string> logout_holds;
   FakeDialogBackend dialog_backend;
 
  private:
