@@ -22,12 +22,14 @@ export function programBinary() {
 }
 
 // `env`: more of the program's environment (a desktop language, a session bus); without a session
-// bus the program runs with no desktop session at all.
+// bus the program runs with no desktop session at all. The limits only end a start that never
+// comes: a program that never shows its window or never loads its page. A sanitizer build on a
+// loaded machine can take minutes to get there.
 export async function startProgram({
   binary = programBinary(),
   env: extraEnv = {},
-  timeoutMs = 20_000,
-  sessionLimitMs = 90_000,
+  timeoutMs = 120_000,
+  sessionLimitMs = 300_000,
 } = {}) {
   const started = { home: null, screen: null, server: null, session: null, program: [] };
   const stop = async () => {
@@ -79,6 +81,9 @@ export async function startProgram({
     ]).finally(() => clearTimeout(timer));
     started.program = started.server.descendants();
     const session = started.session;
+    // A script the tests run in the page may wait on the program (a save, a large call); the
+    // driver's own limit of 30 s is short for that on a loaded machine.
+    await session.manage().setTimeouts({ script: 300_000 });
     await session.wait(
       () => session.executeScript("return document.readyState === 'complete' && !!window.__SHELL__"),
       timeoutMs,

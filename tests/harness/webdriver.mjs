@@ -44,7 +44,8 @@ function isAlive(pid) {
   }
 }
 
-export async function startDriver({ env, timeoutMs = 10_000 }) {
+// The limit only ends a start that never comes; a loaded machine may take many seconds.
+export async function startDriver({ env, timeoutMs = 60_000 }) {
   const port = await freePort();
   const server = spawn("WebKitWebDriver", [`--port=${port}`], {
     env,
@@ -99,8 +100,9 @@ export async function openSession(driverUrl, binary) {
     .build();
 }
 
-// Waits until each pid has ended; the ones still running after `graceMs` are killed.
-export async function reap(pids, graceMs = 5_000) {
+// Waits until each pid has ended; the ones still running after `graceMs` are killed. A program
+// and its web processes that are shutting down on a loaded machine can take many seconds.
+export async function reap(pids, graceMs = 60_000) {
   const deadline = Date.now() + graceMs;
   while (pids.some(isAlive) && Date.now() < deadline) {
     await sleep(50);

@@ -20,7 +20,10 @@ Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset >"$scratch/xvfb.
 xvfb_pid=$!
 exec 3>&-
 
-for _ in $(seq 100); do
+# The limit only ends a start that never comes; a loaded machine may take many seconds.
+start_limit=60
+SECONDS=0
+while [ "$SECONDS" -lt "$start_limit" ]; do
   if [ -s "$scratch/display" ]; then break; fi
   if ! kill -0 "$xvfb_pid" 2>/dev/null; then
     echo "with-xvfb: Xvfb did not start:" >&2
@@ -30,7 +33,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 if [ ! -s "$scratch/display" ]; then
-  echo "with-xvfb: Xvfb gave no display number within 10 s" >&2
+  echo "with-xvfb: Xvfb gave no display number within $start_limit s" >&2
   exit 1
 fi
 

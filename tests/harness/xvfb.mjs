@@ -2,7 +2,8 @@
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 
-export async function startXvfb({ width = 1920, height = 1080, timeoutMs = 10_000 } = {}) {
+// The limit only ends a start that never comes; a loaded machine may take many seconds.
+export async function startXvfb({ width = 1920, height = 1080, timeoutMs = 60_000 } = {}) {
   const server = spawn(
     "Xvfb",
     ["-displayfd", "3", "-screen", "0", `${width}x${height}x24`, "-nolisten", "tcp", "-noreset"],

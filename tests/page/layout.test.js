@@ -5,6 +5,10 @@ import { fileURLToPath } from "node:url";
 import { fileEntry, folderEntry, openEditor, startHarness } from "./support/editor-page.js";
 import { layoutProblems, measureLayout } from "./support/layout-probe.js";
 
+// Waits until the page's transitions (a hovered button's colours) have run to their end, however
+// slowly the machine draws them.
+const untilStill = (page) => page.waitForFunction(() => document.getAnimations().length === 0);
+
 const ARTIFACTS = fileURLToPath(new URL("../artifacts/", import.meta.url));
 
 const PASSAGE = [
@@ -120,11 +124,11 @@ describe("layout", () => {
     await editor.answer("ask", { value: true });
     await editor.openFile("/novels/一.txt", "本文");
     await editor.page.hover(".file-item");
-    await editor.page.waitForTimeout(250);
+    await untilStill(editor.page);
     assert.equal(await style(".file-item", "border-top-color"), "rgb(215, 194, 154)");
 
     await editor.page.focus("#novel-input");
-    await editor.page.waitForTimeout(50);
+    await untilStill(editor.page);
     assert.deepEqual(
       [await style("#novel-input", "outline-style"), await style("#novel-input", "border-top-color"), await style("#novel-input", "resize")],
       ["none", "rgb(138, 111, 69)", "none"],

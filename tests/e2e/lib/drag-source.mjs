@@ -24,7 +24,7 @@ export async function showDragSource(display, uri, at) {
   child.stderr.on("data", (chunk) => (output += chunk));
   const lines = () => output.split("\n");
   await pollFor(`the drag source to show (${output})`, () => child.exitCode === null && lines().includes("ready"), {
-    timeoutMs: 10_000,
+    timeoutMs: 60_000,
   });
   return {
     // A point inside the window to start the drag from.
@@ -32,7 +32,7 @@ export async function showDragSource(display, uri, at) {
     // "dropped" or "not dropped", once the drag has ended.
     async outcome() {
       return pollFor("the end of the drag", () => lines().find((line) => line === "dropped" || line === "not dropped"), {
-        timeoutMs: 10_000,
+        timeoutMs: 60_000,
       });
     },
     async close() {

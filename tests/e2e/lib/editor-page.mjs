@@ -43,7 +43,7 @@ export class EditorPage {
 
   // Polls the page until `accept(snapshot)` holds; returns that snapshot. On time-out the error
   // shows the last snapshot, which is what the writer would have seen.
-  async waitFor(what, accept, { timeoutMs = 30_000 } = {}) {
+  async waitFor(what, accept, { timeoutMs = 120_000 } = {}) {
     let last;
     try {
       return await pollFor(

@@ -78,8 +78,10 @@ for (const signal of ["SIGINT", "SIGTERM"]) {
   });
 }
 
-// `env`: more of the program's environment (startProgram).
-export async function runScenario(scenario, body, { timeLimitMs = 240_000, env } = {}) {
+// The time limit ends a scenario that hangs, well inside the test's own limit in CMake, so that
+// the failure still shows what the program was waiting for; a loaded machine may need many times
+// a quiet one's time. `env`: more of the program's environment (startProgram).
+export async function runScenario(scenario, body, { timeLimitMs = 600_000, env } = {}) {
   const artifacts = path.join("e2e", scenario);
   await rm(path.join(artifactsRoot, artifacts), { recursive: true, force: true });
   const scratch = await mkdtemp(path.join(tmpdir(), "daziv-e2e-"));
@@ -111,7 +113,7 @@ export async function runScenario(scenario, body, { timeLimitMs = 240_000, env }
       outsideFolders.push(folder);
       return folder;
     },
-    async waitForExit(timeoutMs = 30_000) {
+    async waitForExit(timeoutMs = 120_000) {
       return pollFor("the program to end", recorder.exitCode, { timeoutMs });
     },
     mainWindow: () => screen.waitForWindow(WINDOW_TITLE),

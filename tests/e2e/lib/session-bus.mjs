@@ -78,9 +78,7 @@ export async function startSessionBus({ withSessionManager = true } = {}) {
     daemon.stderr.on("data", (chunk) => {
       daemonSaid += chunk;
     });
-    const address = await pollFor("the session bus's address", () => daemonLines[0], {
-      timeoutMs: 30_000,
-    }).catch((error) => {
+    const address = await pollFor("the session bus's address", () => daemonLines[0]).catch((error) => {
       throw new Error(`${error.message}; dbus-daemon said: ${daemonSaid || "nothing"}`);
     });
     const env = { DBUS_SESSION_BUS_ADDRESS: address };
@@ -93,9 +91,7 @@ export async function startSessionBus({ withSessionManager = true } = {}) {
       });
       children.push(manager);
       recorded = lines(manager);
-      await pollFor("the session manager on the bus", () => recorded.includes('{"ready":true}'), {
-        timeoutMs: 30_000,
-      });
+      await pollFor("the session manager on the bus", () => recorded.includes('{"ready":true}'));
     }
     const calls = () => recorded.filter((line) => line !== '{"ready":true}').map((line) => JSON.parse(line));
     return { env, calls, stop };

@@ -9,7 +9,8 @@ const run = promisify(execFile);
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Polls `probe` until it yields a value other than null/undefined/false; throws `what` on time-out.
-export async function pollFor(what, probe, { timeoutMs = 30_000, intervalMs = 100 } = {}) {
+// The default limit is ample for a loaded machine: it only ends a wait for what never comes.
+export async function pollFor(what, probe, { timeoutMs = 120_000, intervalMs = 100 } = {}) {
   const deadline = Date.now() + timeoutMs;
   let lastError;
   for (;;) {
@@ -46,7 +47,7 @@ export class Screen {
   async xdotool(...args) {
     const { stdout } = await run("xdotool", args, {
       env: { ...process.env, DISPLAY: this.display },
-      timeout: 10_000,
+      timeout: 60_000,
       encoding: "utf8",
     });
     return stdout;
@@ -69,7 +70,7 @@ export class Screen {
 
   // The close button's request (WM_DELETE_WINDOW), which the program may hold or refuse.
   async requestClose(windowId) {
-    await run(closeRequestTool(), [windowId], { env: { ...process.env, DISPLAY: this.display }, timeout: 10_000 });
+    await run(closeRequestTool(), [windowId], { env: { ...process.env, DISPLAY: this.display }, timeout: 60_000 });
   }
 
   async isShown(windowId) {
@@ -87,7 +88,7 @@ export class Screen {
       await this.xdotool("windowfocus", windowId);
       return (await this.xdotool("getwindowfocus")).trim() === windowId;
     };
-    await pollFor(`the focus on window ${windowId}`, focused, { timeoutMs: 10_000 });
+    await pollFor(`the focus on window ${windowId}`, focused, { timeoutMs: 60_000 });
   }
 
   // Plain key presses after focusing: `key --window` sends synthetic events that GTK may take
@@ -156,7 +157,7 @@ export class Screen {
 
   // Presses `keys` in the window `windowId` until that window has gone; a key press that
   // arrives while GTK is still settling the window is sometimes lost, so press again.
-  async pressUntilClosed(windowId, keys, { timeoutMs = 30_000, repeatAfterMs = 1_500 } = {}) {
+  async pressUntilClosed(windowId, keys, { timeoutMs = 120_000, repeatAfterMs = 1_500 } = {}) {
     const deadline = Date.now() + timeoutMs;
     while (Date.now() < deadline) {
       if (!(await this.isShown(windowId))) return;

@@ -11,19 +11,30 @@ import { openManuscript } from "../lib/manuscript.mjs";
 import { runScenario } from "../lib/scenario.mjs";
 import { pollFor, sleep } from "../lib/x11.mjs";
 
-// Right-clicks at `point` and resolves to the pop-up windows that opened (none when no menu did).
-async function rightClick(t, point) {
+// Right-clicks at `point` and resolves to the pop-up windows that opened: once one has, however
+// long that takes, when `menuExpected`; otherwise (none when no menu did) after a while in which a
+// menu would have opened.
+async function rightClick(t, point, { menuExpected = true } = {}) {
   const before = new Set(await t.screen.mappedWindows());
   await t.screen.click(point, 3);
-  await sleep(800); // a menu is mapped within a frame or two; the menu's items settle with it
-  return (await t.screen.mappedWindows()).filter((id) => !before.has(id));
+  const opened = async () => (await t.screen.mappedWindows()).filter((id) => !before.has(id));
+  if (menuExpected) {
+    const menus = await pollFor("a menu to open", async () => {
+      const found = await opened();
+      return found.length > 0 ? found : null;
+    });
+    await sleep(800); // the menu's items settle a frame or two after it is mapped
+    return menus;
+  }
+  await sleep(800); // a menu is mapped within a frame or two
+  return opened();
 }
 
 // Runs the first usable item of the open menu, the pointer moved off it first.
 async function runFirstUsableItem(t, menu, away) {
   await t.screen.pointTo(away);
   await t.screen.key("Down", "Return");
-  await pollFor("the menu to close", async () => !(await t.screen.isShown(menu)), { timeoutMs: 5_000 });
+  await pollFor("the menu to close", async () => !(await t.screen.isShown(menu)));
 }
 
 test("context-menus", () =>
@@ -33,7 +44,7 @@ test("context-menus", () =>
     const typed = await t.page.waitFor("the typed text", (page) => page.text === "第一章猫");
 
     const background = await t.onScreen(".editor-header h2");
-    assert.deepEqual(await rightClick(t, background), [], "the page background opens no menu");
+    assert.deepEqual(await rightClick(t, background, { menuExpected: false }), [], "the page background opens no menu");
     await t.screenshot("1-background-right-clicked");
     assert.deepEqual(await t.page.read(), typed);
 
@@ -118,7 +129,7 @@ for (const [scenario, env] of LANGUAGES) {
         assert.ok(menu, "the text area opens its menu");
         await t.screenshot("1-text-area-menu");
         await t.screen.key("Escape");
-        await pollFor("the menu to close", async () => !(await t.screen.isShown(menu)), { timeoutMs: 30_000 });
+        await pollFor("the menu to close", async () => !(await t.screen.isShown(menu)));
         const page = await t.page.read();
         assert.deepEqual([page.text, page.badgeUnsaved], ["第一章の本文", false], "looking at the menu changes nothing");
       },

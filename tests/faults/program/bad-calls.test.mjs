@@ -6,6 +6,7 @@ import { lstat, mkdir, mkdtemp, readFile, readdir, readlink, rm, symlink, writeF
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
+import { pollFor } from "../../e2e/lib/x11.mjs";
 import { startFaultProgram } from "./fault-program.mjs";
 
 const DROPPED_LINE = "shell: dropped a page call that carried a wrong invoke key";
@@ -91,6 +92,8 @@ test("a call without the run's invoke key gets no answer and one line on standar
         NO_ANSWER_MS,
       );
       assert.deepEqual(answer, { pending: true });
+      // The line may come later than the wait above on a loaded machine; wait for it.
+      await pollFor("the dropped call's line on standard error", () => dropped(program) > before);
       assert.equal(dropped(program), before + 1);
     });
   }

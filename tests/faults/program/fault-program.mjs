@@ -46,7 +46,6 @@ export async function startFaultProgram({ artifacts } = {}) {
   }
   const screen = new Screen(program.display);
   const page = new EditorPage(program.session);
-  await program.session.manage().setTimeouts({ script: 180_000 });
   return {
     session: program.session,
     home: program.home,

@@ -19,6 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto kRaceTime = std::chrono::seconds(3);
+// On a loaded machine few rounds fit in the race time, and in each the swap may turn every call
+// away: the race then goes on until a call got through, for at most this many rounds.
+constexpr int kMostRounds = 100'000;
 
 TEST(SwapRace, NothingOutsideTheReachIsReadListedOrWritten) {
   ShellHarness harness;
@@ -46,7 +49,11 @@ TEST(SwapRace, NothingOutsideTheReachIsReadListedOrWritten) {
   int outside_reads = 0, outside_listings = 0;
   const std::string text = "written";
   const auto end = std::chrono::steady_clock::now() + kRaceTime;
-  for (int round = 0; std::chrono::steady_clock::now() < end; ++round) {
+  const auto racing = [&](int round) {
+    return round < kMostRounds &&
+           (std::chrono::steady_clock::now() < end || reads + listings + writes == 0);
+  };
+  for (int round = 0; racing(round); ++round) {
     const auto read =
         harness.call("plugin:fs|read_text_file", Json{{"path", (inside / "read.txt").string()}});
     if (read->wait()->status == 200) {

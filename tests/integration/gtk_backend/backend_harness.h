@@ -56,7 +56,8 @@ class TestHost final : public shell::WindowHost {
 TestHost& host();
 
 // Runs the main loop until `done` holds or `limit` passes; true when `done` held.
-bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s);
+// The default is ample for a loaded machine: it only ends a wait for something that never comes.
+bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 60s);
 void spin_for(std::chrono::milliseconds time);
 
 // The window every test opens: label "main", 1280 x 720 at least, on "shell://localhost/".

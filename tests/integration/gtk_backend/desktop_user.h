@@ -17,10 +17,10 @@ std::string run(const std::string& command);
 
 // The X id of the visible window whose title matches the regular expression `title`.
 std::optional<std::string> wait_for_window(const std::string& title,
-                                           std::chrono::milliseconds limit = 10s);
+                                           std::chrono::milliseconds limit = 60s);
 // The X id of the visible dialog window without a title, as GTK's own questions have none.
-std::optional<std::string> wait_for_untitled_dialog(std::chrono::milliseconds limit = 10s);
-bool wait_until_gone(const std::string& window_id, std::chrono::milliseconds limit = 5s);
+std::optional<std::string> wait_for_untitled_dialog(std::chrono::milliseconds limit = 60s);
+bool wait_until_gone(const std::string& window_id, std::chrono::milliseconds limit = 30s);
 
 void focus(const std::string& window_id);
 void press(const std::string& keys);  // "alt+y", "Escape", "ctrl+a Delete"

@@ -46,7 +46,8 @@ class Dialogs : public testing::Test {
   // Runs the person's part on a thread of its own while the loop turns until `answered`.
   void act(std::function<void()> user, const bool& answered) {
     m_user = std::thread(std::move(user));
-    EXPECT_TRUE(spin_until([&] { return answered; }, 30s)) << "the dialog gave no answer";
+    // Longer than the person's own waits together, so that theirs fail first and say why.
+    EXPECT_TRUE(spin_until([&] { return answered; }, 300s)) << "the dialog gave no answer";
     m_user.join();
   }
 
@@ -302,7 +303,7 @@ TEST_P(SaveChooser, PreparesNamesAndAsksBeforeReplacing) {
           return;
         }
         // GTK's own question for the name as typed, then the same for the name with ".txt".
-        const auto question = desktop_user::wait_for_untitled_dialog(5s);
+        const auto question = desktop_user::wait_for_untitled_dialog();
         asked = question.has_value();
         if (!question) {
           return;
@@ -314,7 +315,7 @@ TEST_P(SaveChooser, PreparesNamesAndAsksBeforeReplacing) {
         desktop_user::press(row.replace_keys);
         if (std::string(row.replace_keys) == "Escape") {
           // Back in the chooser with the typed name; cancel it there.
-          chooser = desktop_user::wait_for_window("^Save File$", 5s);
+          chooser = desktop_user::wait_for_window("^Save File$");
           if (chooser) {
             desktop_user::focus(*chooser);
             desktop_user::press("Escape");

@@ -76,7 +76,7 @@ TEST_P(CloseRequest, GoesToTheHostWhichDecides) {
   const std::string id = open_and_find();
 
   ASSERT_EQ(std::system((std::string(SEND_CLOSE_REQUEST) + " " + id).c_str()), 0);
-  ASSERT_TRUE(spin_until([] { return !host().close_requests().empty(); }, 5s));
+  ASSERT_TRUE(spin_until([] { return !host().close_requests().empty(); }));
   spin_for(300ms);
 
   EXPECT_EQ(host().close_requests(), std::vector<std::string>{"main"});
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, CloseRequest,
 TEST_F(Window, ClosedByItsPage) {
   host().pages["/index.html"] = page_running("setTimeout(() => window.close(), 100);");
   ASSERT_TRUE(open_main_window());
-  ASSERT_TRUE(spin_until([] { return !host().destroyed().empty(); }, 10s));
+  ASSERT_TRUE(spin_until([] { return !host().destroyed().empty(); }));
   EXPECT_EQ(host().destroyed(), std::vector<std::string>{"main"});
   EXPECT_TRUE(host().close_requests().empty()) << "the page's own close is no close request";
 }
@@ -105,7 +105,7 @@ TEST_F(Window, ClosedByItsPage) {
 TEST_F(Window, DestroyedByTheShell) {
   open_and_find();
   backend().destroy_window("main");
-  ASSERT_TRUE(spin_until([] { return !host().destroyed().empty(); }, 5s));
+  ASSERT_TRUE(spin_until([] { return !host().destroyed().empty(); }));
   EXPECT_EQ(host().destroyed(), std::vector<std::string>{"main"});
   EXPECT_FALSE(backend().window_geometry("main"));
 }
@@ -133,15 +133,14 @@ std::vector<pid_t> web_processes() {
 // it), and the start page is loaded again in a new process and committed as a new page.
 TEST_F(Window, LoadsItsPageAgainWhenThePageProcessEnds) {
   open_and_find();
-  ASSERT_TRUE(spin_until([] { return host().pages_gone().size() == 1; }, 5s))
+  ASSERT_TRUE(spin_until([] { return host().pages_gone().size() == 1; }))
       << "the first page's commit";
   const auto processes = web_processes();
   ASSERT_FALSE(processes.empty());
   for (const pid_t process : processes) {
     kill(process, SIGKILL);
   }
-  ASSERT_TRUE(spin_until([] { return host().reports().size() == 2; }, 15s))
-      << "the page loaded again";
+  ASSERT_TRUE(spin_until([] { return host().reports().size() == 2; })) << "the page loaded again";
   EXPECT_EQ(host().pages_gone(), (std::vector<std::string>{"main", "main", "main"}))
       << "the first commit, the process's end, the new commit";
   EXPECT_TRUE(desktop_user::wait_for_window("^ページが停止しました$")) << "the writer is told";
@@ -166,7 +165,7 @@ TEST_P(PageStays, WhenItTriesToLeave) {
                    "await report({stayed: true});");
   host().pages["/other.html"] = page_running("await report({other: true});");
   ASSERT_TRUE(open_main_window());
-  ASSERT_TRUE(spin_until([] { return host().reports().size() >= 2; }, 10s));
+  ASSERT_TRUE(spin_until([] { return host().reports().size() >= 2; }));
   spin_for(500ms);
   EXPECT_EQ(host().reports(),
             (std::vector<nlohmann::json>{{{"loaded", true}}, {{"stayed", true}}}));

@@ -122,7 +122,7 @@ test("the screen shows the editor window, drawn", async () => {
     );
   let file;
   let spread = 0;
-  for (const deadline = Date.now() + 10_000; spread <= 0.05 && Date.now() < deadline; ) {
+  for (const deadline = Date.now() + 120_000; spread <= 0.05 && Date.now() < deadline; ) {
     file = await program.screenshot("integration/program.png");
     spread = greySpread(file);
     if (spread <= 0.05) await new Promise((resolve) => setTimeout(resolve, 250));

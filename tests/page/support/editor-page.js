@@ -28,6 +28,9 @@ export async function startHarness(extraRoutes = {}) {
   });
   // One context serves every page of a test file; each editor is a page of its own.
   const context = await browser.newContext({ viewport: MINIMUM_VIEWPORT, locale: "ja-JP" });
+  // Playwright's own 30 s for a step (a load, a click, a wait) is short on a loaded machine; this
+  // only ends a step that never completes.
+  context.setDefaultTimeout(120_000);
   return {
     origin: server.origin,
     browser,

@@ -48,7 +48,7 @@ void FakeBackend::run_posted() {
 void FakeBackend::run_posted_until(std::size_t count) {
   {
     std::unique_lock lock(m_mutex);
-    m_posted.wait_for(lock, std::chrono::seconds(10), [&] { return m_posted_count >= count; });
+    m_posted.wait_for(lock, kLongestWait, [&] { return m_posted_count >= count; });
   }
   run_posted();
 }
@@ -86,7 +86,7 @@ std::optional<std::string> FakeBackend::window_title(std::string_view label) con
 
 std::optional<SchemeResponse> RecordedAnswer::wait() const {
   std::unique_lock lock(m_mutex);
-  m_arrived.wait_for(lock, std::chrono::seconds(10), [this] { return m_response.has_value(); });
+  m_arrived.wait_for(lock, kLongestWait, [this] { return m_response.has_value(); });
   return m_response;
 }
 

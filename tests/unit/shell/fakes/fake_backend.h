@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -13,6 +14,10 @@
 #include "shell/core/platform/backend.h"
 
 namespace shell::testing {
+
+// The longest a fake waits for the shell: ample for a sanitizer build on a loaded machine, so it
+// only ends a wait for something that never comes.
+inline constexpr std::chrono::seconds kLongestWait{120};
 
 // Dialogs that wait for the test to answer them.
 class FakeDialogBackend final : public DialogBackend {
@@ -94,7 +99,8 @@ class FakeBackend final : public Backend {
 
   // Runs the tasks posted so far (and those they post), on the calling thread.
   void run_posted();
-  // Waits until at least `count` tasks have been posted in all, then runs them.
+  // Waits until at least `count` tasks have been posted in all (up to kLongestWait), then runs
+  // them.
   void run_posted_until(std::size_t count);
 
   Result<void> init_result{};
@@ -121,7 +127,7 @@ class FakeBackend final : public Backend {
 // A scheme answer as a test sees it, once the shell has answered (or not).
 class RecordedAnswer {
  public:
-  // Waits up to a few seconds for the answer; nothing when none came.
+  // Waits for the answer, up to kLongestWait; nothing when none came.
   std::optional<SchemeResponse> wait() const;
   std::size_t answers() const;
   std::string body_text() const;
