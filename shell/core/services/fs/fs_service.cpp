@@ -1,12 +1,12 @@
 #include "shell/core/services/fs/fs_service.h"
 
 #include "shell/core/ipc/call_arguments.h"
-#include "shell/core/ipc/local_origin.h"
 #include "shell/core/services/fs/directory_listing.h"
 #include "shell/core/services/fs/file_read.h"
 #include "shell/core/services/fs/safe_write.h"
 #include "shell/core/services/path_arguments.h"
 #include "shell/core/services/service_host.h"
+#include "shell/core/text/percent_decoding.h"
 
 namespace shell {
 
