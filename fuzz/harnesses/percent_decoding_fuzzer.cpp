@@ -1,12 +1,13 @@
-// The two percent-decoders: the lenient one that turns a page-file address into an asset path, and
-// the strict one that reads command names and path headers of page calls.
+// Percent-decoding, both ways: lenient, as a page-file address becomes an asset path, and strict,
+// as command names and path headers of page calls are read.
 
 #include <cstdint>
 #include <string>
 
 #include "fuzz/support/fuzz_check.h"
-#include "shell/core/assets/percent_decoding.h"
 #include "shell/core/ipc/local_origin.h"
+#include "shell/core/text/percent_decoding.h"
+#include "shell/core/text/url_parts.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(lossy == cleaned, "text without escapes decoded differently: " + fuzz::shown(text));
   }
 
-  // Every byte escaped: both decoders give the text back (the strict one refuses a NUL).
+  // Every byte escaped: both ways give the text back (the strict one refuses a NUL).
   const std::string encoded = percent_encode_every_byte(lossy);
   FUZZ_CHECK(shell::percent_decode_lossy(encoded) == lossy, "round trip of " + fuzz::shown(lossy));
   const auto strict_round_trip = shell::percent_decode(encoded);
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!strict_round_trip, "strict decoding let a NUL through: " + fuzz::shown(encoded));
   }
 
-  // The strict decoder accepts a subset and agrees with the lenient one on it.
+  // The strict way accepts a subset and agrees with the lenient one on it.
   if (const auto strict = shell::percent_decode(text)) {
     FUZZ_CHECK(*strict == lossy, "decoders disagree on " + fuzz::shown(text));
     FUZZ_CHECK(strict->find('\0') == std::string::npos,

@@ -4,27 +4,16 @@
 #include <utility>
 
 #include "shell/core/assets/content_type.h"
-#include "shell/core/assets/percent_decoding.h"
+#include "shell/core/text/percent_decoding.h"
+#include "shell/core/text/url_parts.h"
 
 namespace shell {
-namespace {
-
-// The part of an address after its scheme and host; the whole text when it has no origin.
-std::string_view path_after_origin(std::string_view address) {
-  const std::size_t scheme_end = address.find("://");
-  if (scheme_end == std::string_view::npos)
-    return address;
-  const std::size_t path_start = address.find('/', scheme_end + 3);
-  if (path_start == std::string_view::npos)
-    return {};
-  return address.substr(path_start);
-}
-
-}  // namespace
 
 std::string requested_asset_path(std::string_view request_uri) {
-  std::string_view address = request_uri.substr(0, request_uri.find_first_of("?#"));
-  std::string_view path = path_after_origin(address);
+  // Without an origin, the whole address is the path.
+  const std::string_view address = request_uri.substr(0, request_uri.find_first_of("?#"));
+  const auto parts = split_url(address);
+  std::string_view path = parts ? parts->path : address;
   if (path.ends_with('/'))
     path.remove_suffix(1);
 

@@ -5,6 +5,8 @@
 
 #include "shell/core/ipc/local_origin.h"
 #include "shell/core/text/ascii.h"
+#include "shell/core/text/percent_decoding.h"
+#include "shell/core/text/url_parts.h"
 
 namespace shell::call_protocol {
 

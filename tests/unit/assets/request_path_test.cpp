@@ -49,7 +49,23 @@ INSTANTIATE_TEST_SUITE_P(
                  kReplacement + kReplacement + kReplacement},
         PathCase{"above_unicode", "shell://localhost/%F4%90%80%80",
                  kReplacement + kReplacement + kReplacement + kReplacement},
-        PathCase{"malformed_escapes_stay", "shell://localhost/%zz%4", "%zz%4"}),
+        PathCase{"malformed_escapes_stay", "shell://localhost/%zz%4", "%zz%4"},
+        // A stray "%" is no escape, and the digits after it do not make one.
+        PathCase{"stray_percent_before_escapes", "shell://localhost/%%34%31", "%41"},
+        PathCase{"lower_case_escapes", "shell://localhost/assets%2ffirst.svg", "assets/first.svg"},
+        PathCase{"escaped_nul_kept", "shell://localhost/a%00b", std::string("a\0b", 3)},
+        PathCase{"dot_dot_stays", "shell://localhost/assets/../main.js", "assets/../main.js"},
+        PathCase{"escaped_dots_stay", "shell://localhost/%2e%2E/main.js", "../main.js"},
+        PathCase{"raw_blank", "shell://localhost/a b", "a b"}, PathCase{"empty", "", "index.html"},
+        PathCase{"host_then_query", "shell://localhost?x=/a.css", "index.html"},
+        PathCase{"host_then_fragment", "shell://localhost#/a.css", "index.html"},
+        PathCase{"capitals_in_scheme_and_host", "SHELL://LocalHost/Main.js", "Main.js"},
+        PathCase{"userinfo_and_port_skipped", "shell://user@localhost:8080/a.css", "a.css"},
+        PathCase{"other_origin_same_path", "https://example.com/a.css", "a.css"},
+        PathCase{"backslash_in_host", "shell://localhost\\a/b.css", "b.css"},
+        PathCase{"no_origin_is_all_path", "/main.js", "main.js"},
+        PathCase{"empty_scheme", "://localhost/main.js", "main.js"},
+        PathCase{"query_before_origin", "a.css?b://localhost/c.css", "a.css"}),
     case_name);
 
 class AssetLookupKey : public testing::TestWithParam<PathCase> {};

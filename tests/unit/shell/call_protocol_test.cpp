@@ -55,7 +55,52 @@ INSTANTIATE_TEST_SUITE_P(
                       "malformed call: not a POST on the call route"},
         MalformedCase{"OtherRoute", request("shell://localhost/ipc/echo", "application/json", "{}"),
                       "malformed call: not a POST on the call route"},
+        MalformedCase{"OtherScheme",
+                      request("http://localhost/__ipc__/echo", "application/json", "{}"),
+                      "malformed call: not a POST on the call route"},
+        MalformedCase{"UserInfo",
+                      request("shell://user@localhost/__ipc__/echo", "application/json", "{}"),
+                      "malformed call: not a POST on the call route"},
+        MalformedCase{"Port",
+                      request("shell://localhost:80/__ipc__/echo", "application/json", "{}"),
+                      "malformed call: not a POST on the call route"},
+        MalformedCase{"EmptyPort",
+                      request("shell://localhost:/__ipc__/echo", "application/json", "{}"),
+                      "malformed call: not a POST on the call route"},
+        MalformedCase{"EscapedHost",
+                      request("shell://local%68ost/__ipc__/echo", "application/json", "{}"),
+                      "malformed call: not a POST on the call route"},
+        MalformedCase{
+            "LookAlikeHost",
+            request("shell://localhost.example.com/__ipc__/echo", "application/json", "{}"),
+            "malformed call: not a POST on the call route"},
+        MalformedCase{"LeadingBlank",
+                      request(" shell://localhost/__ipc__/echo", "application/json", "{}"),
+                      "malformed call: not a POST on the call route"},
+        MalformedCase{"NoAuthority",
+                      request("shell:/localhost/__ipc__/echo", "application/json", "{}"),
+                      "malformed call: not a POST on the call route"},
+        MalformedCase{"RouteInTheQuery",
+                      request("shell://localhost?/__ipc__/echo", "application/json", "{}"),
+                      "malformed call: not a POST on the call route"},
+        MalformedCase{"EscapedRoute",
+                      request("shell://localhost/%5F%5Fipc%5F%5F/echo", "application/json", "{}"),
+                      "malformed call: not a POST on the call route"},
+        MalformedCase{"DoubleSlashBeforeTheRoute",
+                      request("shell://localhost//__ipc__/echo", "application/json", "{}"),
+                      "malformed call: not a POST on the call route"},
+        MalformedCase{"RouteWithoutItsSlash",
+                      request("shell://localhost/__ipc__", "application/json", "{}"),
+                      "malformed call: not a POST on the call route"},
         MalformedCase{"NoCommand", request(kRoute, "application/json", "{}"),
+                      "malformed call: the command name is missing or not valid UTF-8"},
+        MalformedCase{"NoCommandBeforeTheQuery",
+                      request(kRoute + "?echo", "application/json", "{}"),
+                      "malformed call: the command name is missing or not valid UTF-8"},
+        MalformedCase{"NotHexDigits", request(kRoute + "ec%zzho", "application/json", "{}"),
+                      "malformed call: the command name is missing or not valid UTF-8"},
+        MalformedCase{"StrayPercentBeforeAnEscape",
+                      request(kRoute + "%%34%31", "application/json", "{}"),
                       "malformed call: the command name is missing or not valid UTF-8"},
         MalformedCase{"BrokenEscape", request(kRoute + "ec%4", "application/json", "{}"),
                       "malformed call: the command name is missing or not valid UTF-8"},
@@ -107,6 +152,35 @@ INSTANTIATE_TEST_SUITE_P(
         SenderCase{"LocalOriginWithAPath", "shell://localhost/index.html", false},
         // Two Origin headers arrive joined; a request that names two senders names none.
         SenderCase{"TwoOrigins", "shell://localhost, null", false}),
+    [](const auto& info) { return info.param.name; });
+
+struct CommandCase {
+  std::string name;
+  std::string uri;
+  std::string command;
+  friend void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CallCommand : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(CallCommand, IsThePathAfterTheRouteDecoded) {
+  const auto parsed = parse_call_request(request(GetParam().uri, "application/json", "{}"));
+  ASSERT_TRUE(parsed) << parsed.error().message;
+  EXPECT_EQ(parsed.value().command, GetParam().command);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Protocol, CallCommand,
+    ::testing::Values(
+        CommandCase{"CapitalsInSchemeAndHost", "SHELL://LocalHost/__ipc__/echo", "echo"},
+        CommandCase{"QueryCut", kRoute + "echo?x=1#f", "echo"},
+        CommandCase{"FragmentCut", kRoute + "echo#f?x", "echo"},
+        CommandCase{"LowerCaseEscapes", kRoute + "plugin%3afs%7cread_dir", "plugin:fs|read_dir"},
+        CommandCase{"EscapedSlash", kRoute + "a%2Fb", "a/b"},
+        CommandCase{"RawSlash", kRoute + "a/b", "a/b"},
+        CommandCase{"TrailingSlashKept", kRoute + "echo/", "echo/"},
+        CommandCase{"DotDotKept", kRoute + "../echo", "../echo"},
+        CommandCase{"Utf8Escapes", kRoute + "%E3%81%82", "\xE3\x81\x82"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CallProtocol, ReadsTheCommandTheArgumentsAndTheHeaders) {

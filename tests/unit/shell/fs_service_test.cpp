@@ -328,6 +328,38 @@ TEST(WriteTextFile, WithoutThePathHeaderIsInvalidArgs) {
             "required key path");
 }
 
+TEST(WriteTextFile, ThePathHeaderIsReadAsPercentEncodedUtf8) {
+  ShellHarness harness;
+  const std::string home = harness.home().string();
+  std::string slashes_escaped_in_lower_case = home + "/escaped.txt";
+  for (std::size_t at; (at = slashes_escaped_in_lower_case.find('/')) != std::string::npos;) {
+    slashes_escaped_in_lower_case.replace(at, 1, "%2f");
+  }
+  for (const auto& [header, written] :
+       {std::pair{home + "/raw.txt", harness.home() / "raw.txt"},
+        std::pair{slashes_escaped_in_lower_case, harness.home() / "escaped.txt"},
+        std::pair{home + "/%E7%AC%AC1%E8%A9%B1.txt", harness.home() / "第1話.txt"}}) {
+    const auto answer = harness.call("plugin:fs|write_text_file", Bytes{'a'}, {{"path", header}});
+    EXPECT_EQ(answer->wait()->status, 200) << header << ": " << answer_text(*answer);
+    EXPECT_EQ(read_file(written), "a") << header;
+  }
+}
+
+TEST(WriteTextFile, APathHeaderThatIsNotPercentEncodedUtf8IsInvalidArgs) {
+  ShellHarness harness;
+  const std::string home = harness.home().string();
+  for (const std::string& header :
+       {std::string(), home + "/a%4", home + "/a%zz.txt", home + "/%%34%31.txt",
+        home + "/a%00b.txt", home + "/a%FF.txt", home + "/a%E7%AC.txt"}) {
+    EXPECT_EQ(
+        answer_text(*harness.call("plugin:fs|write_text_file", Bytes{'a'}, {{"path", header}})),
+        "invalid args `path` for command `write_text_file`: the path header is not a "
+        "percent-encoded UTF-8 path")
+        << header;
+  }
+  EXPECT_EQ(names_in(harness.home()), std::vector<std::string>{});
+}
+
 TEST(WriteTextFile, AMissingFolderIsAnOpenFailure) {
   ShellHarness harness;
   const fs::path target = harness.home() / "no-such-folder" / "x.txt";

@@ -1,12 +1,12 @@
 #include "shell/core/services/fs/fs_service.h"
 
 #include "shell/core/ipc/call_arguments.h"
-#include "shell/core/ipc/local_origin.h"
 #include "shell/core/services/fs/directory_listing.h"
 #include "shell/core/services/fs/file_read.h"
 #include "shell/core/services/fs/safe_write.h"
 #include "shell/core/services/path_arguments.h"
 #include "shell/core/services/service_host.h"
+#include "shell/core/text/percent_decoding.h"
 
 namespace shell {
 
@@ -22,15 +22,16 @@ Json entry_json(const DirectoryEntry& entry) {
 }  // namespace
 
 // The path read_text_file reads or read_dir lists, held by the call's reach.
-struct FsService::PathArguments {
+struct FsService::HeldPathArguments {
   HeldPath path;
 
-  static Result<PathArguments> read(const CallArguments& arguments, const CommandRequest& request) {
+  static Result<HeldPathArguments> read(const CallArguments& arguments,
+                                        const CommandRequest& request) {
     auto held = read_held_path(arguments, request, "path");
     if (!held) {
       return held.error();
     }
-    return PathArguments{std::move(held).value()};
+    return HeldPathArguments{std::move(held).value()};
   }
 };
 
@@ -73,19 +74,19 @@ struct FsService::WriteArguments {
 
 FsService::FsService(Limits limits) : Service("fs"), m_limits(limits) {
   define_commands({
-      typed_command<PathArguments>(
+      typed_command<HeldPathArguments>(
           "read_text_file", RunOn::WorkerPool,
-          [this](CommandRequest& r, const PathArguments& a) { read_text_file(r, a); }),
+          [this](CommandRequest& r, const HeldPathArguments& a) { read_text_file(r, a); }),
       typed_command<WriteArguments>(
           "write_text_file", RunOn::WorkerPool,
           [this](CommandRequest& r, const WriteArguments& a) { write_text_file(r, a); }),
-      typed_command<PathArguments>(
+      typed_command<HeldPathArguments>(
           "read_dir", RunOn::WorkerPool,
-          [this](CommandRequest& r, const PathArguments& a) { read_dir(r, a); }),
+          [this](CommandRequest& r, const HeldPathArguments& a) { read_dir(r, a); }),
   });
 }
 
-void FsService::read_text_file(CommandRequest& request, const PathArguments& arguments) {
+void FsService::read_text_file(CommandRequest& request, const HeldPathArguments& arguments) {
   auto contents = read_whole_file(arguments.path, m_limits.largest_text_read);
   if (!contents) {
     return request.resolver.reject(contents.error().message);
@@ -100,7 +101,7 @@ void FsService::write_text_file(CommandRequest& request, const WriteArguments& a
   request.resolver.resolve(Json());
 }
 
-void FsService::read_dir(CommandRequest& request, const PathArguments& arguments) {
+void FsService::read_dir(CommandRequest& request, const HeldPathArguments& arguments) {
   auto entries = list_directory(arguments.path);
   if (!entries) {
     return request.resolver.reject(entries.error().message);

@@ -20,12 +20,12 @@ class FsService final : public Service {
   explicit FsService(Limits limits = {});
 
  private:
-  struct PathArguments;
+  struct HeldPathArguments;
   struct WriteArguments;
 
-  void read_text_file(CommandRequest& request, const PathArguments& arguments);
+  void read_text_file(CommandRequest& request, const HeldPathArguments& arguments);
   void write_text_file(CommandRequest& request, const WriteArguments& arguments);
-  void read_dir(CommandRequest& request, const PathArguments& arguments);
+  void read_dir(CommandRequest& request, const HeldPathArguments& arguments);
 
   Limits m_limits;
 };

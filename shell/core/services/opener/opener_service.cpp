@@ -52,10 +52,11 @@ struct OpenerService::UrlArguments {
 };
 
 // The item reveal_item_in_dir shows: its real location, checked by the call's reach.
-struct OpenerService::PathArguments {
+struct OpenerService::RevealItemArguments {
   std::string location;
 
-  static Result<PathArguments> read(const CallArguments& arguments, const CommandRequest& request) {
+  static Result<RevealItemArguments> read(const CallArguments& arguments,
+                                          const CommandRequest& request) {
     auto path = arguments.required_string("path");
     if (!path) {
       return path.error();
@@ -64,7 +65,7 @@ struct OpenerService::PathArguments {
     if (!location) {
       return location.error();
     }
-    return PathArguments{std::move(location).value()};
+    return RevealItemArguments{std::move(location).value()};
   }
 };
 
@@ -98,9 +99,9 @@ OpenerService::OpenerService() : Service("opener") {
       typed_command<OpenPathArguments>(
           "open_path", RunOn::MainThread,
           [this](CommandRequest& r, const OpenPathArguments& a) { open_path(r, a); }),
-      typed_command<PathArguments>(
+      typed_command<RevealItemArguments>(
           "reveal_item_in_dir", RunOn::MainThread,
-          [this](CommandRequest& r, const PathArguments& a) { reveal_item_in_dir(r, a); }),
+          [this](CommandRequest& r, const RevealItemArguments& a) { reveal_item_in_dir(r, a); }),
   });
 }
 
@@ -139,7 +140,8 @@ void OpenerService::open_path(CommandRequest& request, const OpenPathArguments& 
   request.resolver.resolve(Json());
 }
 
-void OpenerService::reveal_item_in_dir(CommandRequest& request, const PathArguments& arguments) {
+void OpenerService::reveal_item_in_dir(CommandRequest& request,
+                                       const RevealItemArguments& arguments) {
   if (auto shown = host().backend().reveal_in_file_manager(arguments.location); !shown) {
     return request.resolver.reject(shown.error().message);
   }

@@ -19,12 +19,12 @@ class OpenerService final : public Service {
   Result<void> initialize() override;
 
   struct UrlArguments;
-  struct PathArguments;
+  struct RevealItemArguments;
   struct OpenPathArguments;
 
   void open_url(CommandRequest& request, const UrlArguments& arguments);
   void open_path(CommandRequest& request, const OpenPathArguments& arguments);
-  void reveal_item_in_dir(CommandRequest& request, const PathArguments& arguments);
+  void reveal_item_in_dir(CommandRequest& request, const RevealItemArguments& arguments);
 
   std::optional<UrlScope> m_url_scope;
 };

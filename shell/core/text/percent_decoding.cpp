@@ -1,21 +1,33 @@
-#include "shell/core/assets/percent_decoding.h"
+#include "shell/core/text/percent_decoding.h"
+
+#include <glib.h>
 
 #include <cstdint>
-#include <optional>
 
 namespace shell {
 namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
-std::optional<int> hex_value(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return std::nullopt;
+// GLib's decoder: nothing when a "%" does not start two hex digits; any byte, NUL included, may
+// come out.
+std::optional<std::string> decode_escapes(std::string_view text) {
+  if (text.empty()) {
+    return std::string();
+  }
+  g_autoptr(GBytes) bytes =
+      g_uri_unescape_bytes(text.data(), static_cast<gssize>(text.size()), nullptr, nullptr);
+  if (bytes == nullptr) {
+    return std::nullopt;
+  }
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  return std::string(data, size);
+}
+
+bool starts_escape(std::string_view text, std::size_t at) {
+  return text[at] == '%' && at + 2 < text.size() && g_ascii_isxdigit(text[at + 1]) &&
+         g_ascii_isxdigit(text[at + 2]);
 }
 
 // The length of the valid UTF-8 sequence at the start of `bytes`, or, when it is invalid, the
@@ -61,6 +73,8 @@ int utf8_sequence_length(std::string_view bytes) {
 
 }  // namespace
 
+// Not g_utf8_make_valid: that gives a U+FFFD for each byte of an invalid sequence, and one for a
+// NUL.
 std::string utf8_lossy(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
@@ -77,18 +91,27 @@ std::string utf8_lossy(std::string_view bytes) {
   return text;
 }
 
+std::optional<std::string> percent_decode(std::string_view text) {
+  auto decoded = decode_escapes(text);
+  // Refuses an embedded NUL too.
+  if (!decoded || !g_utf8_validate_len(decoded->data(), decoded->size(), nullptr)) {
+    return std::nullopt;
+  }
+  return decoded;
+}
+
 std::string percent_decode_lossy(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
+  // A "%" that starts no escape stands for itself: written as "%25", it decodes back to itself.
+  std::string escaped;
+  escaped.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) && hex_value(text[i + 2])) {
-      bytes.push_back(static_cast<char>(*hex_value(text[i + 1]) * 16 + *hex_value(text[i + 2])));
-      i += 2;
+    if (text[i] == '%' && !starts_escape(text, i)) {
+      escaped += "%25";
     } else {
-      bytes.push_back(text[i]);
+      escaped.push_back(text[i]);
     }
   }
-  return utf8_lossy(bytes);
+  return utf8_lossy(decode_escapes(escaped).value());
 }
 
 }  // namespace shell
