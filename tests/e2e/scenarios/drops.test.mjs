@@ -1,7 +1,7 @@
 // Nothing dropped onto the window runs in the page or takes it away, whatever the dragged data
 // carries: javascript:, data:, file:, web and local addresses as a link, the same as plain text,
-// a link in HTML. Dropped onto the preview or the sidebar it does nothing at all; dropped onto the
-// text area it goes in as text, an edit like any other. Afterwards no file was written, no
+// a link in HTML. Over the preview or the sidebar the window refuses the drop, and nothing happens
+// at all; dropped onto the text area it goes in as text, an edit like any other. Afterwards no file was written, no
 // request left the page, and a close request still asks. A javascript: address that a script
 // sets runs nothing either.
 import assert from "node:assert/strict";
@@ -112,12 +112,22 @@ test("drops-outside-the-text-do-nothing", () =>
           ["the sidebar", ".sidebar"],
         ]) {
           for (const payload of payloads(setting.canary, setting.web.url)) {
-            const outcome = await drop(t, payload, selector);
+            assert.equal(await drop(t, payload, selector), "not dropped", `the window refuses ${payload.name} over ${where}`);
             await sleep(1_000); // a navigation or a script would have shown by now
-            assert.deepEqual(await t.page.read(), unsaved, `${payload.name} dropped onto ${where} (${outcome})`);
+            assert.deepEqual(await t.page.read(), unsaved, `${payload.name} dragged onto ${where}`);
           }
           await t.screenshot(`dropped-onto-${where.replace("the ", "")}`);
         }
+
+        // The rest of the page refuses it as well.
+        const [link] = payloads(setting.canary, setting.web.url);
+        for (const [where, selector] of [
+          ["the action bar", ".editor-actions"],
+          ["the file list", "#file-list"],
+        ]) {
+          assert.equal(await drop(t, link, selector), "not dropped", `the window refuses ${link.name} over ${where}`);
+        }
+        assert.deepEqual(await t.page.read(), unsaved, "drags onto the action bar and the file list");
 
         for (const script of [
           `location = "javascript:${payloads(setting.canary, setting.web.url)[0].data.slice("javascript:".length)}"`,
