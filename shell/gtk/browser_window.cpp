@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "shell/gtk/context_menu.h"
+#include "shell/gtk/drop_guard.h"
 #include "shell/gtk/edit_history.h"
 #include "shell/gtk/editing_keys.h"
 #include "shell/gtk/main_thread.h"
@@ -145,6 +146,9 @@ BrowserWindow::BrowserWindow(WebKitWebContext* context, const WindowCreateInfo& 
   if (!m_scripts) {
     m_scripts = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   }
+  take_drops_only_in_text_fields(m_scripts.get());
+  m_document_watch =
+      std::make_unique<DocumentWatch>(m_scripts.get(), [this] { page_replaced_in_place(); });
   const WindowSpec& spec = *info.spec;
   // The minimum is the content's: the web view may not shrink below it, so neither can the window.
   if (spec.min_width) {
@@ -161,6 +165,7 @@ BrowserWindow::BrowserWindow(WebKitWebContext* context, const WindowCreateInfo& 
 BrowserWindow::~BrowserWindow() {
   g_signal_handlers_disconnect_by_data(m_window.get(), this);
   detach_view();
+  m_document_watch.reset();
   if (!m_destroyed) {
     gtk_widget_destroy(GTK_WIDGET(m_window.get()));
   }
@@ -258,7 +263,21 @@ void BrowserWindow::view_close_cb(WebKitWebView*, gpointer self) {
 void BrowserWindow::load_changed_cb(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   // From the commit on, the old page and everything it registered are gone.
   if (event == WEBKIT_LOAD_COMMITTED) {
-    static_cast<BrowserWindow*>(self)->page_gone();
+    auto* window = static_cast<BrowserWindow*>(self);
+    window->m_document_watch->load_committed();
+    window->page_gone();
+  }
+}
+
+// Nothing of the page the window loaded is left to answer a close request or to keep the
+// writer's text, so the window does what it does when the page's process ends: it loads the page
+// again and says so.
+void BrowserWindow::page_replaced_in_place() {
+  std::cerr << "daziv-uzivad: the page of window " << m_label
+            << " was replaced by a document the window did not load\n";
+  page_gone();
+  if (m_view) {
+    m_recovery.page_ended(gtk_window(), web_view(), PageRecovery::Clock::now());
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/core/platform/backend.h"
+#include "shell/gtk/document_watch.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/page_recovery.h"
 
@@ -61,6 +62,7 @@ class BrowserWindow {
   static void web_process_terminated_cb(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                         gpointer self);
   void page_gone();
+  void page_replaced_in_place();
 
   WebKitWebContext* m_context;
   WindowHost& m_host;
@@ -75,6 +77,7 @@ class BrowserWindow {
   GObjectPtr<GtkWindow> m_window;
   GObjectPtr<WebKitWebView> m_view;
   PageRecovery m_recovery;
+  std::unique_ptr<DocumentWatch> m_document_watch;
   bool m_destroyed = false;
 };
 

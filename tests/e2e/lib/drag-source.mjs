@@ -1,5 +1,6 @@
-// Another X client with a link or a file to drag onto the program's window: the harness's small
-// GTK window that offers one URI as text/uri-list.
+// Another X client with a link, a file or a piece of text to drag onto the program's window: the
+// harness's small GTK window that offers one URI as text/uri-list (and as text), or, with `kind`
+// "text" or "html", one piece of text as text/plain or as text/html only.
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import path from "node:path";
@@ -14,8 +15,8 @@ function dragSourceTool() {
 }
 
 // Shows the window at `at` (its top-left corner) and resolves once it is on screen.
-export async function showDragSource(display, uri, at) {
-  const child = spawn(dragSourceTool(), [uri, String(at.x), String(at.y)], {
+export async function showDragSource(display, data, at, { kind = "uri" } = {}) {
+  const child = spawn(dragSourceTool(), [kind, data, String(at.x), String(at.y)], {
     env: { ...process.env, DISPLAY: display, GSETTINGS_BACKEND: "memory", NO_AT_BRIDGE: "1" },
     stdio: ["ignore", "pipe", "pipe"],
   });

@@ -1,7 +1,8 @@
 // Nothing takes the writer's page away: a browser's reload keys, a script's reload, a change of
 // window.location, a history step, a link or a file dragged from another program and dropped
 // onto the page each leave the text, the file and the unsaved state as they were, and a close
-// request afterwards still asks. Dropped onto the text area, a link goes in as text.
+// request afterwards still asks. The page refuses a drop outside the text area; dropped onto the
+// text area, a link goes in as text. (drops.test.mjs drags every kind of data.)
 import assert from "node:assert/strict";
 import path from "node:path";
 import { test } from "node:test";
@@ -23,12 +24,13 @@ async function stillAsksBeforeClosing(t) {
   assert.equal(await t.screen.isShown(window), true, "No keeps the window");
 }
 
-// Drags `uri` from another X client onto the page at `selector`; the drop must have been taken.
+// Drags `uri` from another X client onto the page at `selector`: only the text area takes it.
 async function drop(t, uri, selector) {
   const source = await showDragSource(t.screen.display, uri, SOURCE_AT);
   try {
     await t.screen.drag(source.handle, await t.onScreen(selector));
-    assert.equal(await source.outcome(), "dropped", `${uri} dropped onto ${selector}`);
+    const expected = selector === "#novel-input" ? "dropped" : "not dropped";
+    assert.equal(await source.outcome(), expected, `${uri} dragged onto ${selector}`);
   } finally {
     await source.close();
   }
@@ -68,7 +70,7 @@ test("page-stays-on-drops", () =>
     await drop(t, LINK, ".preview-text");
     await t.screenshot("1-link-dropped-on-preview");
     assert.deepEqual(await t.page.read(), unsaved, "a link dropped onto the page keeps it");
-    assert.match(t.programLog(), new RegExp(`refused a navigation to ${LINK}`));
+    assert.doesNotMatch(t.programLog(), /refused a navigation/, "no navigation was even tried");
 
     for (const selector of [".preview-text", "#novel-input"]) {
       await drop(t, `file://${other}`, selector);

@@ -2,7 +2,55 @@
 
 #include <glib.h>
 
+#include <regex>
+
 namespace backend_test {
+namespace {
+
+constexpr std::string_view kScriptFolder = "/script-of";
+
+// The web view runs no inline script, so each script written into a page is served as a file of
+// its own: "<script ...>body</script>" becomes "<script ... src='/script-of/PAGE/N.js'></script>".
+std::string with_scripts_as_files(const std::string& path, const std::string& html) {
+  static const std::regex inline_script("<script([^>]*)>([\\s\\S]*?)</script>");
+  std::string result;
+  int index = 0;
+  auto last = html.cbegin();
+  for (std::sregex_iterator it(html.begin(), html.end(), inline_script), end; it != end; ++it) {
+    const std::smatch& match = *it;
+    result.append(last, match[0].first);
+    result += "<script" + match[1].str() + " src='" + std::string(kScriptFolder) + path + "/" +
+              std::to_string(index++) + ".js'></script>";
+    last = match[0].second;
+  }
+  result.append(last, html.cend());
+  return result;
+}
+
+// The body of the script `name` ("PAGE/N.js") of one of the pages, if there is one.
+std::optional<std::string> script_of(const std::map<std::string, std::string>& pages,
+                                     std::string_view name) {
+  static const std::regex inline_script("<script[^>]*>([\\s\\S]*?)</script>");
+  const auto slash = name.rfind('/');
+  if (slash == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const auto page = pages.find(std::string(name.substr(0, slash)));
+  if (page == pages.end()) {
+    return std::nullopt;
+  }
+  const std::string wanted(name.substr(slash + 1));
+  int index = 0;
+  for (std::sregex_iterator it(page->second.begin(), page->second.end(), inline_script), end;
+       it != end; ++it) {
+    if (std::to_string(index++) + ".js" == wanted) {
+      return (*it)[1].str();
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 shell::Backend& backend() {
   static std::unique_ptr<shell::Backend> instance = shell::make_platform_backend();
@@ -64,7 +112,13 @@ void TestHost::handle_scheme_request(shell::SchemeRequest request,
   shell::SchemeResponse response;
   if (const auto page = pages.find(path); page != pages.end()) {
     response.content_type = "text/html";
-    response.body.assign(page->second.begin(), page->second.end());
+    const std::string html = with_scripts_as_files(path, page->second);
+    response.body.assign(html.begin(), html.end());
+  } else if (const auto script = path.starts_with(kScriptFolder)
+                                     ? script_of(pages, path.substr(kScriptFolder.size()))
+                                     : std::nullopt) {
+    response.content_type = "text/javascript";
+    response.body.assign(script->begin(), script->end());
   } else {
     response.status = 404;
   }

@@ -1,7 +1,9 @@
 // The window as the desktop sees it, its close requests and the main loop.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <signal.h>
 #include <unistd.h>
+#include <webkit2/webkit2.h>
 
 #include <filesystem>
 #include <fstream>
@@ -146,6 +148,42 @@ TEST_F(Window, LoadsItsPageAgainWhenThePageProcessEnds) {
   EXPECT_TRUE(desktop_user::wait_for_window("^ページが停止しました$")) << "the writer is told";
 }
 
+// The window's web view, found as the desktop's toolkit holds it.
+WebKitWebView* main_view() {
+  GList* windows = gtk_window_list_toplevels();
+  WebKitWebView* found = nullptr;
+  for (GList* item = windows; item != nullptr && found == nullptr; item = item->next) {
+    GtkWidget* child = GTK_IS_BIN(item->data) ? gtk_bin_get_child(GTK_BIN(item->data)) : nullptr;
+    if (child != nullptr && WEBKIT_IS_WEB_VIEW(child)) {
+      found = WEBKIT_WEB_VIEW(child);
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// A document that starts in the window without a load of the window's own (here the report the
+// window's watch sends at every document start, sent once more) means the page is gone with
+// whatever it registered: the host hears so, so that no close request waits for it, and the page
+// is loaded again, as after its process ended.
+TEST_F(Window, LoadsItsPageAgainWhenItIsReplacedInPlace) {
+  open_and_find();
+  ASSERT_TRUE(spin_until([] { return host().pages_gone().size() == 1; }, 5s))
+      << "the first page's commit";
+  spin_for(500ms);
+  ASSERT_EQ(host().pages_gone().size(), 1u) << "the page's own document start changes nothing";
+  WebKitWebView* view = main_view();
+  ASSERT_NE(view, nullptr);
+  const char* report = "window.webkit.messageHandlers.dazivDocumentStarted.postMessage(null);";
+  webkit_web_view_evaluate_javascript(view, report, -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+  ASSERT_TRUE(spin_until([] { return host().reports().size() == 2; }, 15s))
+      << "the page loaded again";
+  EXPECT_EQ(host().pages_gone(), (std::vector<std::string>{"main", "main", "main"}))
+      << "the first commit, the replaced page, the new commit";
+  EXPECT_TRUE(desktop_user::wait_for_window("^ページが停止しました$")) << "the writer is told";
+}
+
 struct LeavingCase {
   const char* name;
   const char* script;
@@ -174,13 +212,28 @@ TEST_P(PageStays, WhenItTriesToLeave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Navigations, PageStays,
-    testing::Values(LeavingCase{"Reload", "location.reload();"},
-                    LeavingCase{"PageOfTheSameOrigin", "location.href = '/other.html';"},
-                    LeavingCase{"WebAddress", "location.href = 'http://example.invalid/';"},
-                    LeavingCase{
-                        "FormSubmission",
-                        "const form = document.createElement('form'); form.action = '/other.html';"
-                        " document.body.append(form); form.submit();"}),
+    testing::Values(
+        LeavingCase{"Reload", "location.reload();"},
+        LeavingCase{"PageOfTheSameOrigin", "location.href = '/other.html';"},
+        LeavingCase{"WebAddress", "location.href = 'http://example.invalid/';"},
+        LeavingCase{"FormSubmission",
+                    "const form = document.createElement('form'); form.action = '/other.html';"
+                    " document.body.append(form); form.submit();"},
+        // A javascript: address, whatever brings it, runs nothing: neither the report
+        // it would send nor the value that would replace the page.
+        LeavingCase{"ScriptSetJavascriptAddress",
+                    "location.href = \"javascript:void(fetch('/report', {method: 'POST',"
+                    " body: JSON.stringify({ran: 'location'})}))\";"},
+        LeavingCase{"JavascriptAddressReplacingThePage",
+                    "location.href = \"javascript:'<p>replaced</p>'\";"},
+        LeavingCase{"JavascriptLink",
+                    "const link = document.createElement('a'); link.href = \"javascript:"
+                    "void(fetch('/report', {method: 'POST', body: JSON.stringify({ran: "
+                    "'link'})}))\"; document.body.append(link); link.click();"},
+        LeavingCase{"JavascriptFrame",
+                    "const frame = document.createElement('iframe'); frame.src = "
+                    "\"javascript:void(fetch('/report', {method: 'POST', body: "
+                    "JSON.stringify({ran: 'frame'})}))\"; document.body.append(frame);"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Window, LabelsAreUnique) {

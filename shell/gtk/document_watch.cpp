@@ -1,0 +1,41 @@
+#include "shell/gtk/document_watch.h"
+
+#include <utility>
+
+namespace shell::gtk {
+namespace {
+
+constexpr const char* kHandlerName = "dazivDocumentStarted";
+constexpr const char* kSignal = "script-message-received::dazivDocumentStarted";
+constexpr const char* kReportScript =
+    "window.webkit.messageHandlers.dazivDocumentStarted.postMessage(null);";
+
+}  // namespace
+
+DocumentWatch::DocumentWatch(WebKitUserContentManager* scripts, Replaced on_replaced)
+    : m_scripts(scripts), m_on_replaced(std::move(on_replaced)) {
+  g_signal_connect(m_scripts, kSignal, G_CALLBACK(document_started_cb), this);
+  webkit_user_content_manager_register_script_message_handler(m_scripts, kHandlerName);
+  WebKitUserScript* script =
+      webkit_user_script_new(kReportScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(m_scripts, script);
+  webkit_user_script_unref(script);
+}
+
+DocumentWatch::~DocumentWatch() {
+  g_signal_handlers_disconnect_by_data(m_scripts, this);
+  webkit_user_content_manager_unregister_script_message_handler(m_scripts, kHandlerName);
+}
+
+void DocumentWatch::document_started_cb(WebKitUserContentManager*, WebKitJavascriptResult*,
+                                        gpointer self) {
+  auto* watch = static_cast<DocumentWatch*>(self);
+  if (watch->m_committed_loads > 0) {
+    --watch->m_committed_loads;
+    return;
+  }
+  watch->m_on_replaced();
+}
+
+}  // namespace shell::gtk
