@@ -77,6 +77,10 @@ gboolean decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision,
       } else if (is_whole_page_step(navigation)) {
         refuse(decision, uri,
                navigation == WEBKIT_NAVIGATION_TYPE_RELOAD ? "a reload of" : "a history step to");
+      } else if (uri != nullptr && policy.start_url == uri) {
+        // The start page again, not asked for by the window: a reload in all but name (as
+        // `history.go(0)` makes one). Only the main frame would load it, so it stops here.
+        refuse(decision, uri, "a reload of");
       } else if (!policy.origin || origin_of(uri) != policy.origin) {
         refuse(decision, uri, "a navigation to");
       } else {

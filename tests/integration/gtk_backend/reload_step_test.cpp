@@ -3,24 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "tests/integration/gtk_backend/backend_harness.h"
 
 namespace backend_test {
 namespace {
 
-class ReloadStep : public testing::Test {
+class ReloadStep : public testing::TestWithParam<const char*> {
  protected:
   void SetUp() override { host().reset(); }
   void TearDown() override { close_main_window(); }
 };
 
-TEST_F(ReloadStep, DoesNotAskForTheStartPageAgain) {
-  host().pages["/index.html"] = page_running(
-      "await report({loaded: true});\n"
-      "location.reload();\n"
-      "await new Promise(done => setTimeout(done, 1500));\n"
-      "await report({stayed: true});");
+TEST_P(ReloadStep, DoesNotAskForTheStartPageAgain) {
+  host().pages["/index.html"] =
+      page_running(std::string("await report({loaded: true});\n") + GetParam() +
+                   ";\n"
+                   "await new Promise(done => setTimeout(done, 1500));\n"
+                   "await report({stayed: true});");
   ASSERT_TRUE(open_main_window());
   ASSERT_TRUE(spin_until([] { return host().reports().size() >= 2; }, 30s));
   spin_for(500ms);
@@ -30,6 +31,8 @@ TEST_F(ReloadStep, DoesNotAskForTheStartPageAgain) {
   EXPECT_EQ(std::count(served.begin(), served.end(), "/index.html"), 1)
       << "the start page was asked for again";
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, ReloadStep, testing::Values("location.reload()", "history.go(0)"));
 
 }  // namespace
 }  // namespace backend_test
