@@ -81,6 +81,11 @@ gboolean decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision,
         // The start page again, not asked for by the window: a reload in all but name (as
         // `history.go(0)` makes one). Only the main frame would load it, so it stops here.
         refuse(decision, uri, "a reload of");
+      } else if (uri != nullptr && std::string_view(uri) == "about:blank") {
+        // Refused like any other address (in the main frame it would empty the page), but not
+        // told: the empty frame that starts a text area's fresh edit history asks for it each
+        // time the page sets the text.
+        webkit_policy_decision_ignore(decision);
       } else if (!policy.origin || origin_of(uri) != policy.origin) {
         refuse(decision, uri, "a navigation to");
       } else {

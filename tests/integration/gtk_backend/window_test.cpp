@@ -216,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         LeavingCase{"Reload", "location.reload();"},
         LeavingCase{"PageOfTheSameOrigin", "location.href = '/other.html';"},
         LeavingCase{"WebAddress", "location.href = 'http://example.invalid/';"},
+        LeavingCase{"EmptyPage", "location.href = 'about:blank';"},
         LeavingCase{"FormSubmission",
                     "const form = document.createElement('form'); form.action = '/other.html';"
                     " document.body.append(form); form.submit();"},
