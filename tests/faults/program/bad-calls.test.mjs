@@ -8,7 +8,7 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import { startFaultProgram } from "./fault-program.mjs";
 
-const DROPPED_LINE = "shell: dropped a page call that carried a wrong invoke key";
+const DROPPED_LINE = "daziv-uzivad: dropped a page call that carried a wrong invoke key";
 const NO_ANSWER_MS = 2_000;
 
 let program;
