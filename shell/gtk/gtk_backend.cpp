@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "shell/gtk/automation.h"
+#include "shell/gtk/file_size_limit.h"
 #include "shell/gtk/local_scheme.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/opener.h"
@@ -33,6 +34,25 @@ void name_program_after_executable() {
     g_autofree char* name = g_path_get_basename(executable);
     g_set_prgname(name);
   }
+}
+
+// The notice a window that cannot be drawn gives before the program ends: without it the writer
+// would look at an empty window.
+void tell_window_cannot_be_shown(const std::string& why) {
+  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                          GTK_BUTTONS_OK, "%s", why.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), "Error");
+  gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+}
+
+int screen_scale() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = display != nullptr ? gdk_display_get_primary_monitor(display) : nullptr;
+  if (monitor == nullptr && display != nullptr) {
+    monitor = gdk_display_get_monitor(display, 0);
+  }
+  return monitor != nullptr ? gdk_monitor_get_scale_factor(monitor) : 1;
 }
 
 }  // namespace
@@ -63,6 +83,10 @@ WebKitWebContext* GtkBackend::web_context() {
     allow_automation(m_context, [this] { return view_for_automation(); });
   }
   return m_context;
+}
+
+std::optional<std::size_t> GtkBackend::largest_request_body() const {
+  return gtk::largest_request_body(file_size_limit());
 }
 
 void GtkBackend::register_local_scheme(std::string_view scheme, WindowHost& host) {
@@ -112,6 +136,11 @@ Result<void> GtkBackend::create_window(const WindowCreateInfo& info, WindowHost&
   if (find(info.spec->label) != nullptr) {
     return Error{ErrorKind::Refused,
                  "a window with the label `" + info.spec->label + "` already exists"};
+  }
+  if (auto why = undrawable_window(file_size_limit(), info.spec->width, info.spec->height,
+                                   screen_scale())) {
+    tell_window_cannot_be_shown(*why);
+    return Error{ErrorKind::Platform, std::move(*why)};
   }
   auto window = BrowserWindow::create(web_context(), info, host, std::move(m_prepared_scripts),
                                       std::move(m_prepared_view),
