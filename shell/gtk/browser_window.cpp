@@ -1,9 +1,10 @@
 #include "shell/gtk/browser_window.h"
 
 #include <cmath>
-#include <iostream>
+#include <string>
 #include <utility>
 
+#include "shell/core/diagnostics.h"
 #include "shell/gtk/context_menu.h"
 #include "shell/gtk/drop_guard.h"
 #include "shell/gtk/edit_history.h"
@@ -23,8 +24,9 @@ GObjectPtr<GdkPixbuf> pixbuf_from(const IconImage& icon) {
   const auto pixels = icon.bytes();
   const auto expected = static_cast<std::size_t>(icon.width) * icon.height * 4;
   if (icon.width == 0 || icon.height == 0 || pixels.size() != expected) {
-    std::cerr << "daziv-uzivad: the window icon is not " << icon.width << " x " << icon.height
-              << " RGBA pixels; the window keeps the desktop's default icon\n";
+    write_diagnostic("the window icon is not ", std::to_string(icon.width), " x ",
+                     std::to_string(icon.height),
+                     " RGBA pixels; the window keeps the desktop's default icon");
     return {};
   }
   // The pixbuf gets a copy of its own: the icon may be freed before the window.
@@ -86,7 +88,7 @@ void script_evaluated_cb(GObject* view, GAsyncResult* result, gpointer) {
   g_autoptr(JSCValue) value =
       webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
   if (error != nullptr) {
-    std::cerr << "daziv-uzivad: a script run in the page failed: " << error->message << '\n';
+    write_diagnostic("a script run in the page failed: ", error->message);
   }
 }
 
@@ -273,8 +275,8 @@ void BrowserWindow::load_changed_cb(WebKitWebView*, WebKitLoadEvent event, gpoin
 // writer's text, so the window does what it does when the page's process ends: it loads the page
 // again and says so.
 void BrowserWindow::page_replaced_in_place() {
-  std::cerr << "daziv-uzivad: the page of window " << m_label
-            << " was replaced by a document the window did not load\n";
+  write_diagnostic("the page of window ", m_label,
+                   " was replaced by a document the window did not load");
   page_gone();
   if (m_view) {
     m_recovery.page_ended(gtk_window(), web_view(), PageRecovery::Clock::now());
@@ -292,8 +294,7 @@ void BrowserWindow::web_process_terminated_cb(WebKitWebView*,
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it ran out of memory"
                                                                          : "it was ended";
   auto* window = static_cast<BrowserWindow*>(self);
-  std::cerr << "daziv-uzivad: the page of window " << window->m_label << " stopped: " << why
-            << '\n';
+  write_diagnostic("the page of window ", window->m_label, " stopped: ", why);
   window->page_gone();
   window->m_recovery.page_ended(window->gtk_window(), window->web_view(),
                                 PageRecovery::Clock::now());

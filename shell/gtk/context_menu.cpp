@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <iostream>
+
+#include "shell/core/diagnostics.h"
 
 namespace shell::gtk {
 namespace {
@@ -116,8 +117,7 @@ void step_possible_cb(GObject* view, GAsyncResult* result, gpointer action) {
   const gboolean possible =
       webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
   if (error != nullptr) {
-    std::cerr << "daziv-uzivad: cannot tell whether the text field can undo or redo: "
-              << error->message << '\n';
+    write_diagnostic("cannot tell whether the text field can undo or redo: ", error->message);
   }
   g_simple_action_set_enabled(G_SIMPLE_ACTION(action), possible);
   g_object_unref(action);

@@ -3,10 +3,11 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <iostream>
 #include <utility>
 
+#include "shell/core/diagnostics.h"
 #include "shell/gtk/automation.h"
+#include "shell/gtk/file_size_limit.h"
 #include "shell/gtk/local_scheme.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/opener.h"
@@ -35,6 +36,25 @@ void name_program_after_executable() {
   }
 }
 
+// The notice a window that cannot be drawn gives before the program ends: without it the writer
+// would look at an empty window.
+void tell_window_cannot_be_shown(const std::string& why) {
+  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                          GTK_BUTTONS_OK, "%s", why.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), "Error");
+  gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+}
+
+int screen_scale() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = display != nullptr ? gdk_display_get_primary_monitor(display) : nullptr;
+  if (monitor == nullptr && display != nullptr) {
+    monitor = gdk_display_get_monitor(display, 0);
+  }
+  return monitor != nullptr ? gdk_monitor_get_scale_factor(monitor) : 1;
+}
+
 }  // namespace
 
 GtkBackend::GtkBackend()
@@ -61,9 +81,9 @@ Result<void> GtkBackend::init() {
 void GtkBackend::join_session(std::string_view application_id) {
   const std::string id(application_id);
   if (!g_application_id_is_valid(id.c_str())) {
-    std::cerr << "daziv-uzivad: `" << id
-              << "` is no valid application id; the desktop's session is not joined, so a "
-                 "logout will not wait for unsaved text\n";
+    write_diagnostic("`", id,
+                     "` is no valid application id; the desktop's session is not joined, so a "
+                     "logout will not wait for unsaved text");
     return;
   }
   // Each run is a process of its own, and the command line stays unread: the application is
@@ -73,8 +93,8 @@ void GtkBackend::join_session(std::string_view application_id) {
   g_object_set(application.get(), "register-session", TRUE, nullptr);
   g_autoptr(GError) error = nullptr;
   if (!g_application_register(G_APPLICATION(application.get()), nullptr, &error)) {
-    std::cerr << "daziv-uzivad: the desktop's session is not joined (" << error->message
-              << "); a logout will not wait for unsaved text\n";
+    write_diagnostic("the desktop's session is not joined (", error->message,
+                     "); a logout will not wait for unsaved text");
     return;
   }
   m_application = std::move(application);
@@ -125,6 +145,10 @@ WebKitWebContext* GtkBackend::web_context() {
   return m_context;
 }
 
+std::optional<std::size_t> GtkBackend::largest_request_body() const {
+  return gtk::largest_request_body(file_size_limit());
+}
+
 void GtkBackend::register_local_scheme(std::string_view scheme, WindowHost& host) {
   gtk::register_local_scheme(web_context(), std::string(scheme), host,
                              [this](WebKitWebView* view) -> std::optional<ViewLabels> {
@@ -173,6 +197,11 @@ Result<void> GtkBackend::create_window(const WindowCreateInfo& info, WindowHost&
   if (find(info.spec->label) != nullptr) {
     return Error{ErrorKind::Refused,
                  "a window with the label `" + info.spec->label + "` already exists"};
+  }
+  if (auto why = undrawable_window(file_size_limit(), info.spec->width, info.spec->height,
+                                   screen_scale())) {
+    tell_window_cannot_be_shown(*why);
+    return Error{ErrorKind::Platform, std::move(*why)};
   }
   auto window = BrowserWindow::create(web_context(), info, host, std::move(m_prepared_scripts),
                                       std::move(m_prepared_view),

@@ -28,6 +28,7 @@ class GtkBackend final : public Backend {
   Result<void> init() override;
   void join_session(std::string_view application_id) override;
   void register_local_scheme(std::string_view scheme, WindowHost& host) override;
+  std::optional<std::size_t> largest_request_body() const override;
   int run(std::function<void()> on_ready) override;
   void post(std::function<void()> task) override;
   void quit(int exit_code) override;

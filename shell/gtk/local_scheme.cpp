@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <utility>
 
+#include "shell/core/diagnostics.h"
 #include "shell/core/text/ascii.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
@@ -136,8 +136,7 @@ void hand_to_host(const SchemeState& state, SchemeRequest described,
     state.host->handle_scheme_request(std::move(described),
                                       std::make_unique<GtkSchemeResponder>(pending));
   } catch (const std::exception& error) {
-    std::cerr << "daziv-uzivad: internal error while serving " << uri << ": " << error.what()
-              << '\n';
+    write_diagnostic("internal error while serving ", uri, ": ", error.what());
     const std::string_view text = error.what();
     SchemeResponse failure;
     failure.status = 500;
@@ -201,11 +200,12 @@ void body_read_cb(GObject*, GAsyncResult* result, gpointer data) {
     BodyRead& read = *owned;
     g_autoptr(GError) error = nullptr;
     if (!g_task_propagate_boolean(G_TASK(result), &error)) {
-      std::cerr << "daziv-uzivad: cannot read the body of " << read.described.uri << ": "
-                << error->message << '\n';
-      SchemeResponse failure;
-      failure.status = 400;
-      GtkSchemeResponder(read.pending).respond(std::move(failure));
+      write_diagnostic("cannot read the body of ", read.described.uri, ": ", error->message);
+      // The call never reached the shell: the page's request fails as one that was not
+      // delivered, instead of reading as the shell's answer.
+      if (read.pending->claim_answer()) {
+        webkit_uri_scheme_request_finish_error(read.pending->request(), error);
+      }
       return;
     }
     hand_to_host(*read.state, std::move(read.described), read.pending);

@@ -3,9 +3,10 @@
 #include <glib.h>
 
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <utility>
+
+#include "shell/core/diagnostics.h"
 
 namespace shell::gtk {
 namespace {
@@ -35,9 +36,9 @@ void run_without_throwing(const char* where, const std::function<void()>& body) 
   try {
     body();
   } catch (const std::exception& error) {
-    std::cerr << "daziv-uzivad: internal error in " << where << ": " << error.what() << '\n';
+    write_diagnostic("internal error in ", where, ": ", error.what());
   } catch (...) {
-    std::cerr << "daziv-uzivad: internal error in " << where << ": unknown exception\n";
+    write_diagnostic("internal error in ", where, ": unknown exception");
   }
 }
 

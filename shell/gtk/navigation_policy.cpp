@@ -1,9 +1,10 @@
 #include "shell/gtk/navigation_policy.h"
 
-#include <iostream>
 #include <optional>
 #include <string_view>
 #include <utility>
+
+#include "shell/core/diagnostics.h"
 
 namespace shell::gtk {
 namespace {
@@ -41,9 +42,8 @@ struct PagePolicy {
 
 void refuse(WebKitPolicyDecision* decision, const char* uri, const char* what) {
   const std::string_view address = uri != nullptr ? uri : "";
-  std::cerr << "daziv-uzivad: the page stays: refused " << what << ' '
-            << address.substr(0, kLoggedUriLength)
-            << (address.size() > kLoggedUriLength ? "..." : "") << '\n';
+  write_diagnostic("the page stays: refused ", what, " ", address.substr(0, kLoggedUriLength),
+                   address.size() > kLoggedUriLength ? "..." : "");
   webkit_policy_decision_ignore(decision);
 }
 
@@ -132,8 +132,8 @@ void keep_on_start_page(WebKitWebView* view, std::string start_url, Drops drops)
 void load_start_page(WebKitWebView* view) {
   auto* policy = static_cast<PagePolicy*>(g_object_get_data(G_OBJECT(view), kPolicyKey));
   if (policy == nullptr) {
-    std::cerr << "daziv-uzivad: internal error: a view without its navigation policy was asked "
-                 "to load its start page\n";
+    write_diagnostic(
+        "internal error: a view without its navigation policy was asked to load its start page");
     return;
   }
   policy->own_load_pending = true;

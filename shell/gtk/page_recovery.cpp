@@ -1,7 +1,8 @@
 #include "shell/gtk/page_recovery.h"
 
-#include <iostream>
+#include <string>
 
+#include "shell/core/diagnostics.h"
 #include "shell/gtk/navigation_policy.h"
 
 namespace shell::gtk {
@@ -41,11 +42,11 @@ PageRecovery::Outcome PageRecovery::page_ended(GtkWindow* window, WebKitWebView*
                                                Clock::time_point now) {
   const Outcome outcome = count_end(now);
   if (outcome == Outcome::Reloaded) {
-    std::cerr << "daziv-uzivad: loading the page again\n";
+    write_diagnostic("loading the page again");
     load_start_page(view);
   } else {
-    std::cerr << "daziv-uzivad: the page stopped " << kEndsBeforeGivingUp
-              << " times within a minute; it is not loaded again\n";
+    write_diagnostic("the page stopped ", std::to_string(kEndsBeforeGivingUp),
+                     " times within a minute; it is not loaded again");
   }
   tell_writer(window, outcome);
   return outcome;

@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <cstdlib>
+#include <source_location>
 #include <string>
 
+#include "app/context/fatal_error.h"
 #include "app/src/lib/handle_command.h"
 #include "app/src/lib/manuscript_limits.h"
 #include "app/src/lib/run.h"
@@ -16,15 +18,22 @@ namespace app {
 namespace {
 
 // Ends the process at once, without unwinding: nothing of start-up is worth finishing.
-[[noreturn]] void fail_start_up(std::string_view message) {
-  std::fwrite(message.data(), 1, message.size(), stderr);
+[[noreturn]] void end_start_up(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
   std::_Exit(101);
 }
 
+// A fatal error of start-up on the main thread: its report names the thread and where it was
+// raised.
+[[noreturn]] void fail_start_up(std::string message,
+                                std::source_location where = std::source_location::current()) {
+  end_start_up(format_fatal_report(kMainThreadName, FatalError(std::move(message), where)));
+}
+
 void register_or_fail(shell::Builder& builder, std::unique_ptr<shell::Service> service) {
   if (auto registered = builder.register_service(std::move(service)); !registered) {
-    fail_start_up("valid plugin: " + registered.error().message + "\n");
+    fail_start_up("valid plugin: " + registered.error().message);
   }
 }
 
@@ -33,7 +42,7 @@ void register_or_fail(shell::Builder& builder, std::unique_ptr<shell::Service> s
 int run_with(const RunDependencies& dependencies) {
   auto created = shell::Builder::create();
   if (!created) {
-    fail_start_up("unable to draw the invoke key: " + created.error().message + "\n");
+    fail_start_up("unable to draw the invoke key: " + created.error().message);
   }
   shell::Builder builder = std::move(created).value();
   register_or_fail(builder, std::make_unique<shell::FsService>(shell::FsService::Limits{
@@ -47,16 +56,17 @@ int run_with(const RunDependencies& dependencies) {
   auto started =
       run_on_startup_thread([&] { dependencies.build_context(context, std::move(descriptor)); });
   if (!started) {
-    fail_start_up(started.error().message + "\n");
+    fail_start_up(started.error().message);
   }
   if (started.value() == StartupEnd::Fatal || !context) {
-    fail_start_up(kContextFailedLine);
+    // The start-up thread has written its own report.
+    end_start_up(kContextFailedLine);
   }
 
   builder.set_settings(dependencies.settings);
   auto shell = std::move(builder).build(std::move(*context), dependencies.make_backend());
   if (!shell) {
-    fail_start_up("error while running the application: " + shell.error().message + "\n");
+    fail_start_up("error while running the application: " + shell.error().message);
   }
   return shell.value()->run();
 }

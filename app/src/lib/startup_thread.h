@@ -10,6 +10,8 @@ namespace app {
 // The start-up thread's name: 32 characters saying what it does. The system keeps only the first
 // 15 for the thread itself; reports use the whole name.
 inline constexpr std::string_view kStartupThreadName = "generated-context-builder-thread";
+// The name fatal reports give the thread that runs main().
+inline constexpr std::string_view kMainThreadName = "main";
 inline constexpr std::size_t kStartupThreadStackBytes = 8 * 1024 * 1024;
 
 enum class StartupEnd { Finished, Fatal };

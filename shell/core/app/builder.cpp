@@ -13,7 +13,7 @@ Result<Builder> Builder::create() {
     return key.error();
   }
   return Builder(BridgeSettings{std::move(key).value(), std::string(page_os_name()),
-                                std::string(kChannelFetchCommand)});
+                                std::string(kChannelFetchCommand), std::nullopt});
 }
 
 Builder::Builder(BridgeSettings bridge)

@@ -79,7 +79,10 @@ Result<void> Shell::create_window(const WindowSpec& spec) {
   info.webview_label = spec.label;
   info.start_url = start_url(spec.url);
   info.script_origin = std::string(kLocalOrigin);
-  info.init_scripts.push_back(render_bridge_script(m_bridge, spec.label, info.webview_label));
+  // Asked now: the window's web processes start with the process's limits as they are now.
+  BridgeSettings bridge = m_bridge;
+  bridge.largest_call_body = m_backend->largest_request_body();
+  info.init_scripts.push_back(render_bridge_script(bridge, spec.label, info.webview_label));
   if (m_context.configuration.with_global_page_api && m_context.page_api_scripts) {
     for (std::string_view script : *m_context.page_api_scripts) {
       info.init_scripts.emplace_back(script);

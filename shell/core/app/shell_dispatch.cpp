@@ -2,12 +2,12 @@
 // calls through the invoke-key check, the access check and then a service or the program's
 // command handler. Every call that passes the key check is settled exactly once.
 
-#include <cstdio>
 #include <exception>
 
 #include "shell/core/acl/authorize_call.h"
 #include "shell/core/app/shell.h"
 #include "shell/core/assets/asset_request.h"
+#include "shell/core/diagnostics.h"
 #include "shell/core/ipc/call_protocol.h"
 #include "shell/core/ipc/invoke_key.h"
 #include "shell/core/ipc/local_origin.h"
@@ -36,12 +36,10 @@ void run_guarded(std::string_view command, const CallResolver& resolver, Body&& 
   try {
     body();
   } catch (const std::exception& fault) {
-    std::fprintf(stderr, "shell: command %.*s failed: %s\n", static_cast<int>(command.size()),
-                 command.data(), fault.what());
+    write_diagnostic("command ", command, " failed: ", fault.what());
     resolver.reject("command " + std::string(command) + " failed: " + fault.what());
   } catch (...) {
-    std::fprintf(stderr, "shell: command %.*s failed with an unknown fault\n",
-                 static_cast<int>(command.size()), command.data());
+    write_diagnostic("command ", command, " failed with an unknown fault");
     resolver.reject("command " + std::string(command) + " failed");
   }
 }
@@ -66,7 +64,7 @@ void Shell::handle_scheme_request(SchemeRequest request,
 void Shell::dispatch_call(SchemeRequest request, std::unique_ptr<SchemeResponder> responder) {
   // A call without the run's key gets no answer at all: whoever sent it learns nothing.
   if (!invoke_key_matches(m_bridge.invoke_key, call_protocol::invoke_key_of(request))) {
-    std::fputs("shell: dropped a page call that carried a wrong invoke key\n", stderr);
+    write_diagnostic("dropped a page call that carried a wrong invoke key");
     return;
   }
   auto envelope = call_protocol::parse_call_request(request, std::move(request.body));

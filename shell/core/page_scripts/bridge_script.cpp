@@ -41,6 +41,8 @@ std::string render_bridge_script(const BridgeSettings& settings, std::string_vie
       {"SHELL_CHANNEL_FETCH_COMMAND", js_string(settings.channel_fetch_command)},
       {"SHELL_WINDOW_LABEL", js_string(window_label)},
       {"SHELL_WEBVIEW_LABEL", js_string(webview_label)},
+      {"SHELL_LARGEST_CALL_BODY",
+       settings.largest_call_body ? std::to_string(*settings.largest_call_body) : "null"},
   };
   for (const auto& [token, value] : values) {
     replace_all(script, token, value);

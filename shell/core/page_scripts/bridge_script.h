@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,8 @@ struct BridgeSettings {
   std::string invoke_key;
   std::string os_name;
   std::string channel_fetch_command;
+  // The largest call body the backend can carry to the shell; none when nothing bounds it.
+  std::optional<std::size_t> largest_call_body;
 };
 
 // The operating system's name as pages see it.

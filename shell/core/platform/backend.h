@@ -98,6 +98,9 @@ class Backend {
   virtual void join_session(std::string_view application_id) = 0;
   // Registers the shell's local scheme; `host` answers its requests.
   virtual void register_local_scheme(std::string_view scheme, WindowHost& host) = 0;
+  // The largest request body a page can hand to the local scheme, when something bounds it. A
+  // larger body would never arrive, so the page's bridge refuses it at once.
+  virtual std::optional<std::size_t> largest_request_body() const { return std::nullopt; }
   // Runs the event loop on the calling (main) thread; `on_ready` runs once when it has started.
   // Returns the exit code passed to quit().
   virtual int run(std::function<void()> on_ready) = 0;

@@ -9,7 +9,7 @@ import { after, before, test } from "node:test";
 import { pollFor } from "../../e2e/lib/x11.mjs";
 import { startFaultProgram } from "./fault-program.mjs";
 
-const DROPPED_LINE = "shell: dropped a page call that carried a wrong invoke key";
+const DROPPED_LINE = "daziv-uzivad: dropped a page call that carried a wrong invoke key";
 const NO_ANSWER_MS = 2_000;
 
 let program;

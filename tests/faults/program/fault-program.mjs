@@ -19,9 +19,19 @@ const quote = (text) => `'${text.replaceAll("'", "'\\''")}'`;
 export const GENERIC_MESSAGE =
   "エラーが発生しました。\n\n操作を完了できませんでした。\n\n何度も発生する場合は、別の原稿フォルダでお試しください。";
 
+// The message the page shows for a failed save whose text names the write command, as a save the
+// page cannot hand over to the shell does.
+export const SAVE_MESSAGE =
+  "ファイルを保存できませんでした。\n\n保存先のフォルダに書き込み権限がない可能性があります。\n\n別の場所に保存するか、通常の原稿フォルダを選択してください。";
+
 // The launcher keeps its process id through each exec, so the id it notes is the program's.
-async function writeLauncher(folder, pidFile) {
+// `fileSizeLimit`: a limit set before the program starts, as `ulimit -f` in the writer's shell
+// sets it, so that WebKit's processes inherit it too.
+export async function writeLauncher(folder, pidFile, { fileSizeLimit } = {}) {
   const words = [];
+  if (fileSizeLimit !== undefined) {
+    words.push("prlimit", `--fsize=${fileSizeLimit}:${fileSizeLimit}`, "--");
+  }
   if (process.getuid() === 0) {
     const caps = "-dac_override,-dac_read_search";
     words.push("setpriv", `--bounding-set=${caps}`, `--inh-caps=${caps}`, "--");
@@ -34,12 +44,12 @@ async function writeLauncher(folder, pidFile) {
 }
 
 // `artifacts`: the folder under tests/artifacts/ for the program's output and screenshots.
-export async function startFaultProgram({ artifacts } = {}) {
+export async function startFaultProgram({ artifacts, fileSizeLimit } = {}) {
   const scratch = await mkdtemp(path.join(tmpdir(), "daziv-faults-"));
   const pidFile = path.join(scratch, "pid");
   let program;
   try {
-    program = await startProgram({ binary: await writeLauncher(scratch, pidFile) });
+    program = await startProgram({ binary: await writeLauncher(scratch, pidFile, { fileSizeLimit }) });
   } catch (error) {
     await rm(scratch, { recursive: true, force: true });
     throw error;

@@ -8,7 +8,7 @@ import { execFileSync } from "node:child_process";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { TITLES } from "../../e2e/lib/dialogs.mjs";
-import { GENERIC_MESSAGE, startFaultProgram } from "./fault-program.mjs";
+import { GENERIC_MESSAGE, SAVE_MESSAGE, startFaultProgram } from "./fault-program.mjs";
 
 const OLD_TEXT = "第一章 古い原稿\nこの行は残らなければならない。\n";
 
@@ -293,6 +293,88 @@ describe("under a file-size limit", () => {
       assert.deepEqual(await program.page.read(), before);
       assert.equal(await readFile(path.join(folder, "long.txt"), "utf8"), OLD_TEXT);
       assert.deepEqual(await readdir(folder), ["long.txt"]);
+    }),
+  );
+});
+
+// Set before the start, the limit holds for WebKit's processes too, which hand a request's body to
+// the program in one memory file: a body larger than the limit would never arrive.
+describe("under a file-size limit set before the program started", () => {
+  const limit = 4 * 1024 * 1024;
+  let program;
+  let folder;
+  const current = () => program;
+
+  before(async () => {
+    program = await startFaultProgram({ artifacts: "faults/file-size-limit-at-start", fileSizeLimit: limit });
+    folder = path.join(program.home.documents, "novel");
+    await mkdir(folder);
+    await writeFile(path.join(folder, "long.txt"), OLD_TEXT);
+    await openFolder(program, folder);
+    await openEntry(program, "long.txt");
+  });
+
+  after(async () => {
+    if (!program) return;
+    const failures = await program.stop();
+    assert.deepEqual(failures, [], "clean-up left something behind");
+  });
+
+  // What the editor shows, with its text as a length and a digest: the page hands a script's
+  // result to WebDriver through the same plumbing, so a whole 5 MB text would never come back.
+  const shown = () =>
+    program.session.executeScript(`
+      const text = document.getElementById("novel-input").value;
+      let hash = 2166136261;
+      for (let i = 0; i < text.length; i++) hash = Math.imul(hash ^ text.charCodeAt(i), 16777619) >>> 0;
+      const badge = document.getElementById("save-status");
+      return { fileName: document.getElementById("current-file-name").textContent,
+               badgeUnsaved: badge.classList.contains("unsaved"), length: text.length, hash };`);
+
+  // Set as a paste would set it: typing it would take hours.
+  async function setText(characters) {
+    await program.session.executeScript(
+      `const area = document.getElementById("novel-input");
+       area.value = "長".repeat(arguments[0]);
+       area.dispatchEvent(new Event("input", { bubbles: true }));`,
+      characters,
+    );
+    const edited = await shown();
+    assert.ok(edited.badgeUnsaved, "the badge shows unsaved text");
+    return edited;
+  }
+
+  test(
+    "an overwrite of 5.2 MB shows the save message and keeps the old file byte for byte",
+    withScreenshotOnFailure(current, "overwrite-past-the-limit", async () => {
+      // Three bytes a character.
+      const before = await setText(Math.ceil(5_200_000 / 3));
+      await program.clearAlerts();
+      await program.page.runAction("save");
+      await program.dialogs.answerQuestion("上書き保存の確認", "yes");
+      await program.screen.waitForWindow(TITLES.messageBox);
+      await program.screenshot("save-message");
+      await program.dialogs.acknowledgeMessage();
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.deepEqual(await program.alerts(), [SAVE_MESSAGE]);
+      assert.deepEqual(await shown(), before);
+      assert.equal(await readFile(path.join(folder, "long.txt"), "utf8"), OLD_TEXT);
+      assert.deepEqual(await readdir(folder), ["long.txt"]);
+    }),
+  );
+
+  test(
+    "an overwrite of 3 MB is saved",
+    withScreenshotOnFailure(current, "overwrite-under-the-limit", async () => {
+      await setText(1_000_000);
+      await program.clearAlerts();
+      await program.page.runAction("save");
+      await program.dialogs.answerQuestion("上書き保存の確認", "yes");
+      await program.screen.waitForWindow(TITLES.messageBox);
+      assert.deepEqual(await program.alerts(), ["上書き保存しました。"]);
+      await program.dialogs.acknowledgeMessage();
+      assert.equal(await readFile(path.join(folder, "long.txt"), "utf8"), "長".repeat(1_000_000));
+      assert.equal((await shown()).badgeUnsaved, false);
     }),
   );
 });

@@ -42,6 +42,9 @@ struct WriteFaultCase {
   Target target;
   Fault fault;
   std::string expected;  // the answer, with {} for the path
+  // The old file's size past kOldText; a file in place larger than the new text is written over
+  // from its start, with no new end to reserve first.
+  std::size_t old_size = 0;
   friend void PrintTo(const WriteFaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -61,8 +64,10 @@ TEST_P(WriteFault, IsAnsweredWithTheSystemsReasonAndLeavesTheFolderAsItWas) {
   const fs::path folder = harness->home() / "novel";
   const fs::path target = folder / "chapter.txt";
   fs::create_directory(folder);
+  const std::string old_text =
+      c.old_size == 0 ? std::string(kOldText) : std::string(c.old_size, 'o');
   if (c.target != Target::NewFile) {
-    write_file(target, kOldText);
+    write_file(target, old_text);
   }
   if (c.target == Target::HardLinkedFile) {
     fs::create_hard_link(target, folder / "other-name.txt");
@@ -96,7 +101,7 @@ TEST_P(WriteFault, IsAnsweredWithTheSystemsReasonAndLeavesTheFolderAsItWas) {
   EXPECT_EQ(names_in(folder), before) << "a temporary file was left behind, or a file created";
   if (c.target != Target::NewFile) {
     // Compared whole, not printed: the new text is large.
-    EXPECT_TRUE(read_file(target) == kOldText) << "the old file was changed";
+    EXPECT_TRUE(read_file(target) == old_text) << "the old file was changed";
   }
   if (c.fault == Fault::ReadOnlyFile) {
     EXPECT_EQ(mode_of(target), 0444u);
@@ -114,16 +119,18 @@ const std::string kTooLarge =
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, WriteFault,
-    ::testing::Values(WriteFaultCase{"FileSizeLimitOnANewFile", Target::NewFile,
-                                     Fault::FileSizeLimit, kTooLarge},
-                      WriteFaultCase{"FileSizeLimitOverAnExistingFile", Target::ExistingFile,
-                                     Fault::FileSizeLimit, kTooLarge},
-                      WriteFaultCase{"FileSizeLimitOverAFileWrittenInPlace", Target::HardLinkedFile,
-                                     Fault::FileSizeLimit, kTooLarge},
-                      WriteFaultCase{"ReadOnlyFolderForANewFile", Target::NewFile,
-                                     Fault::ReadOnlyFolder, kDenied},
-                      WriteFaultCase{"ReadOnlyFileInAWritableFolder", Target::ExistingFile,
-                                     Fault::ReadOnlyFile, kDenied}),
+    ::testing::Values(
+        WriteFaultCase{"FileSizeLimitOnANewFile", Target::NewFile, Fault::FileSizeLimit, kTooLarge},
+        WriteFaultCase{"FileSizeLimitOverAnExistingFile", Target::ExistingFile,
+                       Fault::FileSizeLimit, kTooLarge},
+        WriteFaultCase{"FileSizeLimitOverAFileWrittenInPlace", Target::HardLinkedFile,
+                       Fault::FileSizeLimit, kTooLarge},
+        WriteFaultCase{"FileSizeLimitOverALargerFileWrittenInPlace", Target::HardLinkedFile,
+                       Fault::FileSizeLimit, kTooLarge, 512 * 1024},
+        WriteFaultCase{"ReadOnlyFolderForANewFile", Target::NewFile, Fault::ReadOnlyFolder,
+                       kDenied},
+        WriteFaultCase{"ReadOnlyFileInAWritableFolder", Target::ExistingFile, Fault::ReadOnlyFile,
+                       kDenied}),
     [](const auto& info) { return info.param.name; });
 
 // A save on a full disk, run in a child with a mount namespace of its own, where a small tmpfs is

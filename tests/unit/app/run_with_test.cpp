@@ -42,7 +42,7 @@ TEST_F(RunWithDeathTest, AFatalErrorWhileTheContextIsBuiltReportsItAndExitsWith1
               "while it was being created\n$");
 }
 
-TEST_F(RunWithDeathTest, ABackendThatCannotConnectExitsWith101NamingTheCause) {
+TEST_F(RunWithDeathTest, ABackendThatCannotConnectWritesTheMainThreadsFatalReportAndExitsWith101) {
   const auto no_display = [] {
     auto backend = std::make_unique<FakeBackend>();
     backend->init_result =
@@ -50,7 +50,8 @@ TEST_F(RunWithDeathTest, ABackendThatCannotConnectExitsWith101NamingTheCause) {
     return backend;
   };
   EXPECT_EXIT(run_with(program_with(no_display, m_home)), ::testing::ExitedWithCode(101),
-              "^error while running the application: cannot open a display: is DISPLAY set\\?\n$");
+              "^fatal error in thread 'main' at [^\n]*run_with\\.cpp:[0-9]+:[0-9]+:\n"
+              "error while running the application: cannot open a display: is DISPLAY set\\?\n$");
 }
 
 TEST(RunWith, AWindowThatCannotBeCreatedEndsTheRunWith101) {

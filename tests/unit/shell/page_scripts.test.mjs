@@ -8,14 +8,16 @@ import vm from "node:vm";
 const scriptFolder = new URL("../../../shell/core/page_scripts/js/", import.meta.url);
 const source = (name) => readFileSync(new URL(name, scriptFolder), "utf8");
 
-const bridge = source("bridge.js")
-  .replace("SHELL_INVOKE_KEY", JSON.stringify("test-key"))
-  .replace("SHELL_OS_NAME", JSON.stringify("linux"))
-  .replace("SHELL_CHANNEL_FETCH_COMMAND", JSON.stringify("plugin:__shell_channel__|fetch"))
-  .replace("SHELL_WINDOW_LABEL", JSON.stringify("main"))
-  .replace("SHELL_WEBVIEW_LABEL", JSON.stringify("main"));
-const pageScripts = [
-  bridge,
+const bridge = (largestCallBody) =>
+  source("bridge.js")
+    .replace("SHELL_INVOKE_KEY", JSON.stringify("test-key"))
+    .replace("SHELL_OS_NAME", JSON.stringify("linux"))
+    .replace("SHELL_CHANNEL_FETCH_COMMAND", JSON.stringify("plugin:__shell_channel__|fetch"))
+    .replace("SHELL_WINDOW_LABEL", JSON.stringify("main"))
+    .replace("SHELL_WEBVIEW_LABEL", JSON.stringify("main"))
+    .replace("SHELL_LARGEST_CALL_BODY", JSON.stringify(largestCallBody));
+const pageScripts = (largestCallBody) => [
+  bridge(largestCallBody),
   source("core_api.js"),
   source("dialog_api.js"),
   source("fs_api.js"),
@@ -23,8 +25,9 @@ const pageScripts = [
   source("dialog_startup.js"),
 ];
 
-// A page with the scripts injected. `answer(call)` returns {status, kind, body} for each call.
-function makePage(answer = () => ({ status: 200, kind: "json", body: "null" })) {
+// A page with the scripts injected. `answer(call)` returns {status, kind, body} for each call, or
+// a Response of its own; a call it throws for fails as a fetch that never reached the shell.
+function makePage(answer = () => ({ status: 200, kind: "json", body: "null" }), { largestCallBody = null } = {}) {
   const calls = [];
   const page = {
     Headers,
@@ -42,13 +45,15 @@ function makePage(answer = () => ({ status: 200, kind: "json", body: "null" })) 
         args: init.headers.get("Content-Type") === "application/json" ? JSON.parse(init.body) : null,
       };
       calls.push(call);
-      const { status, kind, body } = answer(call);
+      const answered = answer(call);
+      if (answered instanceof Response) return answered;
+      const { status, kind, body } = answered;
       return new Response(body, { status, headers: { "x-shell-body": kind } });
     },
   };
   page.window = page;
   vm.createContext(page);
-  for (const script of pageScripts) {
+  for (const script of pageScripts(largestCallBody)) {
     vm.runInContext(script, page);
   }
   return { page, calls, api: page.__SHELL__, internals: page.__SHELL_INTERNALS__ };
@@ -67,6 +72,65 @@ test("a call is a POST on the call route carrying the key and JSON arguments", a
 test("a rejected call rejects with the shell's text", async () => {
   const { api } = makePage(() => ({ status: 400, kind: "error", body: "forbidden path: /etc" }));
   await assert.rejects(api.fs.readDir("/etc"), (error) => error === "forbidden path: /etc");
+});
+
+// A call that cannot reach the shell fails at once, naming the command, so that the page's message
+// for that command's failure is shown; nothing waits for an answer that cannot come.
+test("a call whose request fails rejects with its command named", async () => {
+  const { api } = makePage(() => {
+    throw new TypeError("Load failed");
+  });
+  await assert.rejects(
+    api.fs.writeTextFile("/home/w/a.txt", "本文"),
+    (error) => error === "Command plugin:fs|write_text_file was not delivered: TypeError: Load failed",
+  );
+});
+
+test("a call whose answer breaks off rejects with its command named", async () => {
+  const broken = new ReadableStream({
+    start(controller) {
+      controller.enqueue(new Uint8Array([0x61]));
+      controller.error(new TypeError("the connection was lost"));
+    },
+  });
+  const { api } = makePage(() => new Response(broken, { status: 200, headers: { "x-shell-body": "bytes" } }));
+  await assert.rejects(
+    api.fs.readTextFile("/home/w/a.txt"),
+    (error) =>
+      error ===
+      "Command plugin:fs|read_text_file was not delivered: its answer could not be read: TypeError: the connection was lost",
+  );
+});
+
+// 6 bytes of UTF-8 for "本文"; the JSON of readDir's arguments is longer than 6.
+const boundCases = [
+  { name: "a body at the bound is sent", largest: 6, sent: true },
+  { name: "a body past the bound is refused unsent", largest: 5, sent: false },
+  { name: "no bound sends any body", largest: null, sent: true },
+];
+for (const { name, largest, sent } of boundCases) {
+  test(`the largest call body: ${name}`, async () => {
+    const { api, calls } = makePage(undefined, { largestCallBody: largest });
+    const written = api.fs.writeTextFile("/home/w/a.txt", "本文");
+    if (sent) {
+      await written;
+      assert.equal(calls.length, 1);
+    } else {
+      await assert.rejects(
+        written,
+        (error) =>
+          error ===
+          "Command plugin:fs|write_text_file was not delivered: its 6 bytes are more than the 5 that the file-size limit (ulimit -f) lets the page hand over",
+      );
+      assert.equal(calls.length, 0);
+    }
+  });
+}
+
+test("a JSON body past the bound is refused too", async () => {
+  const { api, calls } = makePage(undefined, { largestCallBody: 5 });
+  await assert.rejects(api.fs.readDir("/home/w"), /^Command plugin:fs\|read_dir was not delivered: its \d+ bytes/);
+  assert.equal(calls.length, 0);
 });
 
 const decodingCases = [

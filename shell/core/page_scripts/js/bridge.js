@@ -12,6 +12,8 @@
   const channelFetchCommand = SHELL_CHANNEL_FETCH_COMMAND;
   const windowLabel = SHELL_WINDOW_LABEL;
   const webviewLabel = SHELL_WEBVIEW_LABEL;
+  // The largest body the shell can be handed (null: no bound). A larger one would never arrive.
+  const largestCallBody = SHELL_LARGEST_CALL_BODY;
   const callRoute = "shell://localhost/__ipc__/";
 
   const callbacks = new Map();
@@ -53,28 +55,59 @@
     return { body: JSON.stringify(args === undefined ? {} : args), contentType: "application/json" };
   }
 
+  function byteLength(body) {
+    return typeof body === "string" ? new TextEncoder().encode(body).byteLength : body.byteLength;
+  }
+
+  // The rejection of a call that never reached the shell; like the shell's own refusals, it names
+  // the whole command.
+  function notDelivered(cmd, why) {
+    return `Command ${cmd} was not delivered: ${why}`;
+  }
+
   // Sends one call. Resolves with the answer (JSON, or a Uint8Array for raw bytes); rejects with
-  // the shell's error text.
+  // the shell's error text, or with notDelivered() when the call cannot reach the shell.
   async function invoke(cmd, args = {}, options = {}) {
     const { body, contentType } = encodeArguments(args);
+    if (largestCallBody !== null && byteLength(body) > largestCallBody) {
+      throw notDelivered(
+        cmd,
+        `its ${byteLength(body)} bytes are more than the ${largestCallBody} that the file-size ` +
+          "limit (ulimit -f) lets the page hand over",
+      );
+    }
     const headers = new Headers(options && options.headers ? options.headers : {});
     headers.set("Content-Type", contentType);
     headers.set("x-shell-invoke-key", invokeKey);
     headers.set("x-shell-callback", String(randomId()));
     headers.set("x-shell-error", String(randomId()));
-    const response = await fetch(callRoute + encodeURIComponent(cmd), {
-      method: "POST",
-      body,
-      headers,
-    });
+    let response;
+    try {
+      response = await fetch(callRoute + encodeURIComponent(cmd), {
+        method: "POST",
+        body,
+        headers,
+      });
+    } catch (error) {
+      throw notDelivered(cmd, String(error));
+    }
     const kind = response.headers.get("x-shell-body");
+    let answer;
+    try {
+      if (!response.ok) {
+        answer = await response.text();
+      } else if (kind === "bytes") {
+        answer = new Uint8Array(await response.arrayBuffer());
+      } else {
+        answer = await response.json();
+      }
+    } catch (error) {
+      throw notDelivered(cmd, `its answer could not be read: ${error}`);
+    }
     if (!response.ok) {
-      throw await response.text();
+      throw answer;
     }
-    if (kind === "bytes") {
-      return new Uint8Array(await response.arrayBuffer());
-    }
-    return response.json();
+    return answer;
   }
 
   // Data a service left in the shell's data channel, fetched by its id.

@@ -1,6 +1,7 @@
 #include "shell/core/services/fs/in_place_write.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,9 +10,25 @@
 
 namespace shell {
 
+namespace {
+
+// Whether the file-size limit (ulimit -f) lets the process write a file of `size` bytes.
+bool within_file_size_limit(off_t size) {
+  rlimit limit{};
+  return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+         static_cast<rlim_t>(size) <= limit.rlim_cur;
+}
+
+}  // namespace
+
 Result<void> overwrite_in_place(int fd, off_t old_size, std::span<const std::uint8_t> bytes,
                                 std::string_view shown) {
   const auto new_size = static_cast<off_t>(bytes.size());
+  // Written over from its start, the old content cannot be had back: a text the limit would cut
+  // off partway is refused before anything is written.
+  if (!within_file_size_limit(new_size)) {
+    return write_failure(shown, EFBIG);
+  }
   if (new_size > old_size) {
     // Where the file system cannot reserve space, this writes zeros past the old end instead;
     // either way a failure leaves the old content, and the cut below the old length.

@@ -1,0 +1,56 @@
+// What the file-size limit leaves to WebKit's plumbing: the largest request body, and whether the
+// window's picture can be handed over at all.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "shell/gtk/file_size_limit.h"
+
+namespace {
+
+using shell::gtk::largest_request_body;
+using shell::gtk::undrawable_window;
+
+TEST(FileSizeLimit, LeavesRoomForTheRequestAroundItsBody) {
+  EXPECT_EQ(largest_request_body(std::nullopt), std::nullopt);
+  EXPECT_EQ(largest_request_body(std::uint64_t{4} << 20), (std::size_t{4} << 20) - 64 * 1024);
+  EXPECT_EQ(largest_request_body(1024), 0u);
+}
+
+struct WindowCase {
+  const char* name;
+  std::optional<std::uint64_t> limit;
+  int scale;
+  bool drawable;
+};
+void PrintTo(const WindowCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class WindowUnderALimit : public testing::TestWithParam<WindowCase> {};
+
+// A 1280 x 720 window: 3,686,400 bytes of picture at scale 1, four times that at scale 2.
+TEST_P(WindowUnderALimit, IsDrawableOnlyWhenItsPictureFits) {
+  const auto& row = GetParam();
+  const auto why = undrawable_window(row.limit, 1280, 720, row.scale);
+  EXPECT_EQ(!why.has_value(), row.drawable) << why.value_or("");
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, WindowUnderALimit,
+                         testing::Values(WindowCase{"NoLimit", std::nullopt, 1, true},
+                                         WindowCase{"ExactlyThePicture", 3686400, 1, true},
+                                         WindowCase{"OneByteShort", 3686399, 1, false},
+                                         WindowCase{"TwoMiB", 2u << 20, 1, false},
+                                         WindowCase{"FourMiBAtScaleTwo", 4u << 20, 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowUnderALimit, SaysWhatItNeedsAndWhatTheLimitIs) {
+  EXPECT_EQ(undrawable_window(1024, 1280, 720, 1),
+            "the window cannot be shown: the file-size limit (ulimit -f) of 1024 bytes is smaller "
+            "than the 3686400 bytes of its picture; start the program with a larger limit");
+}
+
+}  // namespace
