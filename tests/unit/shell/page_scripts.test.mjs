@@ -279,7 +279,7 @@ function makeEditorPage() {
   };
   page.window = page;
   vm.createContext(page);
-  vm.runInContext(bridge, page);
+  vm.runInContext(bridge(null), page);
   vm.runInContext(source("unsaved_work.js"), page);
   const show = (unsaved) => {
     if (unsaved) classes.add("unsaved");
