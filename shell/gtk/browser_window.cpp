@@ -11,6 +11,7 @@
 #include "shell/gtk/editing_keys.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/navigation_policy.h"
+#include "shell/gtk/start_up_script.h"
 #include "shell/gtk/web_view_factory.h"
 
 namespace shell::gtk {
@@ -108,11 +109,8 @@ Result<std::unique_ptr<BrowserWindow>> BrowserWindow::create(
   const std::string script_pages = info.script_origin + "/*";
   const char* const script_allow_list[] = {script_pages.c_str(), nullptr};
   for (const std::string& source : info.init_scripts) {
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, script_allow_list, nullptr);
-    webkit_user_content_manager_add_script(window->m_scripts.get(), script);
-    webkit_user_script_unref(script);
+    add_start_up_script(window->m_scripts.get(), source.c_str(),
+                        WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, script_allow_list);
   }
   start_edit_history_at_script_set_text(window->m_scripts.get(), script_allow_list);
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "shell/gtk/start_up_script.h"
+
 namespace shell::gtk {
 namespace {
 
@@ -16,11 +18,7 @@ DocumentWatch::DocumentWatch(WebKitUserContentManager* scripts, Replaced on_repl
     : m_scripts(scripts), m_on_replaced(std::move(on_replaced)) {
   g_signal_connect(m_scripts, kSignal, G_CALLBACK(document_started_cb), this);
   webkit_user_content_manager_register_script_message_handler(m_scripts, kHandlerName);
-  WebKitUserScript* script =
-      webkit_user_script_new(kReportScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(m_scripts, script);
-  webkit_user_script_unref(script);
+  add_start_up_script(m_scripts, kReportScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 }
 
 DocumentWatch::~DocumentWatch() {

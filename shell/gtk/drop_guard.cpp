@@ -1,5 +1,7 @@
 #include "shell/gtk/drop_guard.h"
 
+#include "shell/gtk/start_up_script.h"
+
 namespace shell::gtk {
 namespace {
 
@@ -41,11 +43,7 @@ constexpr const char* kDropGuardScript = R"JS((function () {
 }  // namespace
 
 void take_drops_only_in_text_fields(WebKitUserContentManager* scripts) {
-  WebKitUserScript* script =
-      webkit_user_script_new(kDropGuardScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(scripts, script);
-  webkit_user_script_unref(script);
+  add_start_up_script(scripts, kDropGuardScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 }  // namespace shell::gtk
