@@ -5,13 +5,8 @@
 #include <utility>
 
 #include "shell/core/diagnostics.h"
-#include "shell/gtk/context_menu.h"
-#include "shell/gtk/drop_guard.h"
-#include "shell/gtk/edit_history.h"
-#include "shell/gtk/editing_keys.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/navigation_policy.h"
-#include "shell/gtk/start_up_script.h"
 #include "shell/gtk/web_view_factory.h"
 
 namespace shell::gtk {
@@ -69,21 +64,6 @@ void apply_window_spec(GtkWindow* window, const WindowSpec& spec) {
   }
 }
 
-void apply_view_spec(WebKitWebView* view, const WindowSpec& spec) {
-  WebKitSettings* settings = webkit_web_view_get_settings(view);
-  if (spec.user_agent) {
-    webkit_settings_set_user_agent(settings, spec.user_agent->c_str());
-  }
-  webkit_settings_set_enable_developer_extras(settings, spec.devtools.value_or(false));
-  webkit_settings_set_enable_javascript(settings, !spec.javascript_disabled);
-  if (spec.background_color) {
-    const Rgba& colour = *spec.background_color;
-    const GdkRGBA rgba{colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0,
-                       colour.alpha / 255.0};
-    webkit_web_view_set_background_color(view, &rgba);
-  }
-}
-
 void script_evaluated_cb(GObject* view, GAsyncResult* result, gpointer) {
   g_autoptr(GError) error = nullptr;
   g_autoptr(JSCValue) value =
@@ -105,18 +85,8 @@ Result<std::unique_ptr<BrowserWindow>> BrowserWindow::create(
   std::unique_ptr<BrowserWindow> window(
       new BrowserWindow(context, info, host, std::move(scripts), std::move(on_destroyed)));
 
-  // A frame inside the page, of whatever origin, gets none of them.
-  const std::string script_pages = info.script_origin + "/*";
-  const char* const script_allow_list[] = {script_pages.c_str(), nullptr};
-  for (const std::string& source : info.init_scripts) {
-    add_start_up_script(window->m_scripts.get(), source.c_str(),
-                        WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, script_allow_list);
-  }
-  start_edit_history_at_script_set_text(window->m_scripts.get(), script_allow_list);
-
   auto view = prepared_view ? std::move(prepared_view)
                             : make_web_view(context, window->m_scripts.get(), ViewControl::User);
-  apply_view_spec(view.get(), *info.spec);
   window->attach_view(std::move(view));
 
   if (info.icon != nullptr) {
@@ -146,9 +116,7 @@ BrowserWindow::BrowserWindow(WebKitWebContext* context, const WindowCreateInfo& 
   if (!m_scripts) {
     m_scripts = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   }
-  take_drops_only_in_text_fields(m_scripts.get());
-  m_document_watch =
-      std::make_unique<DocumentWatch>(m_scripts.get(), [this] { page_replaced_in_place(); });
+  protect_scripts(info);
   const WindowSpec& spec = *info.spec;
   // The minimum is the content's: the web view may not shrink below it, so neither can the window.
   if (spec.min_width) {
@@ -175,14 +143,7 @@ void BrowserWindow::attach_view(GObjectPtr<WebKitWebView> view) {
   detach_view();
   m_view = std::move(view);
   gtk_widget_set_size_request(GTK_WIDGET(m_view.get()), m_min_width, m_min_height);
-  keep_on_start_page(m_view.get(), m_start_url,
-                     m_spec.drag_drop_enabled ? Drops::Taken : Drops::Refused);
-  offer_editing_menu_only(m_view.get());
-  bind_editing_keys(m_view.get());
-  g_signal_connect(m_view.get(), "close", G_CALLBACK(view_close_cb), this);
-  g_signal_connect(m_view.get(), "web-process-terminated", G_CALLBACK(web_process_terminated_cb),
-                   this);
-  g_signal_connect(m_view.get(), "load-changed", G_CALLBACK(load_changed_cb), this);
+  protect_view(m_view.get());
   gtk_container_add(GTK_CONTAINER(m_window.get()), GTK_WIDGET(m_view.get()));
 }
 
@@ -229,7 +190,6 @@ WebKitWebView* BrowserWindow::replace_with_automation_view() {
   // A view of its own settings: a settings object shared between two views stops the new one
   // from drawing on screen.
   auto view = make_web_view(m_context, m_scripts.get(), ViewControl::Automation);
-  apply_view_spec(view.get(), m_spec);
   attach_view(std::move(view));
   gtk_widget_show(GTK_WIDGET(m_view.get()));
   // The view it replaces had the keyboard focus; the window's keys go to this one now.

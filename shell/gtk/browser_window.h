@@ -52,6 +52,12 @@ class BrowserWindow {
   BrowserWindow(WebKitWebContext* context, const WindowCreateInfo& info, WindowHost& host,
                 GObjectPtr<WebKitUserContentManager> scripts, DestroyedHandler on_destroyed);
 
+  // The page's protections, each list in window_protections.cpp, where a new one goes: the
+  // scripts and message handlers of the window's content manager, given once, and the settings
+  // and signals of each view the window shows.
+  void protect_scripts(const WindowCreateInfo& info);
+  void protect_view(WebKitWebView* view);
+
   void attach_view(GObjectPtr<WebKitWebView> view);
   void detach_view();
 

@@ -2,15 +2,15 @@
 
 #include <utility>
 
+#include "shell/gtk/page_scripts.h"
 #include "shell/gtk/start_up_script.h"
 
 namespace shell::gtk {
 namespace {
 
+// The handler js/document_watch.js posts to.
 constexpr const char* kHandlerName = "dazivDocumentStarted";
 constexpr const char* kSignal = "script-message-received::dazivDocumentStarted";
-constexpr const char* kReportScript =
-    "window.webkit.messageHandlers.dazivDocumentStarted.postMessage(null);";
 
 }  // namespace
 
@@ -18,7 +18,8 @@ DocumentWatch::DocumentWatch(WebKitUserContentManager* scripts, Replaced on_repl
     : m_scripts(scripts), m_on_replaced(std::move(on_replaced)) {
   g_signal_connect(m_scripts, kSignal, G_CALLBACK(document_started_cb), this);
   webkit_user_content_manager_register_script_message_handler(m_scripts, kHandlerName);
-  add_start_up_script(m_scripts, kReportScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  add_start_up_script(m_scripts, page_scripts::kDocumentWatch,
+                      WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 }
 
 DocumentWatch::~DocumentWatch() {

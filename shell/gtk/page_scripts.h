@@ -6,6 +6,8 @@
 // files in js/ beside this header).
 namespace shell::gtk::page_scripts {
 
+extern const std::string_view kDropGuard;
+extern const std::string_view kDocumentWatch;
 extern const std::string_view kFreshEditHistory;
 
 }  // namespace shell::gtk::page_scripts

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <string_view>
 #include <thread>
 
+#include "shell/gtk/page_scripts.h"
 #include "tests/integration/gtk_backend/backend_harness.h"
 #include "tests/integration/gtk_backend/desktop_user.h"
 
@@ -174,9 +176,9 @@ TEST_F(Window, LoadsItsPageAgainWhenItIsReplacedInPlace) {
   ASSERT_EQ(host().pages_gone().size(), 1u) << "the page's own document start changes nothing";
   WebKitWebView* view = main_view();
   ASSERT_NE(view, nullptr);
-  const char* report = "window.webkit.messageHandlers.dazivDocumentStarted.postMessage(null);";
-  webkit_web_view_evaluate_javascript(view, report, -1, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr);
+  const std::string_view report = shell::gtk::page_scripts::kDocumentWatch;
+  webkit_web_view_evaluate_javascript(view, report.data(), static_cast<gssize>(report.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(spin_until([] { return host().reports().size() == 2; }, 15s))
       << "the page loaded again";
   EXPECT_EQ(host().pages_gone(), (std::vector<std::string>{"main", "main", "main"}))

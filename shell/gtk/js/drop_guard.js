@@ -1,15 +1,8 @@
-#include "shell/gtk/drop_guard.h"
-
-#include "shell/gtk/start_up_script.h"
-
-namespace shell::gtk {
-namespace {
-
 // Runs before the page's own scripts, in every frame. A drag over anything but a text field is
-// taken by the page (so WebKit's own handling, the navigation, is off) and answered "none"; a
-// drop there, should a source drop anyway, is cancelled. Over a text field nothing is touched:
-// WebKit inserts the text and the field fires its input event.
-constexpr const char* kDropGuardScript = R"JS((function () {
+// taken by the page (so WebKit's own handling, a navigation to the address the data carries, is
+// off) and answered "none"; a drop there, should a source drop anyway, is cancelled. Over a text
+// field nothing is touched: WebKit inserts the text and the field fires its input event.
+(function () {
   "use strict";
   const textTypes = new Set(["", "text", "search", "url", "tel", "email", "password", "number"]);
   function takesText(target) {
@@ -38,12 +31,4 @@ constexpr const char* kDropGuardScript = R"JS((function () {
   for (const type of ["dragenter", "dragover", "drop"]) {
     window.addEventListener(type, refuse, true);
   }
-})();)JS";
-
-}  // namespace
-
-void take_drops_only_in_text_fields(WebKitUserContentManager* scripts) {
-  add_start_up_script(scripts, kDropGuardScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
-}
-
-}  // namespace shell::gtk
+})();

@@ -1,12 +1,7 @@
 # Writes a C++ source that holds each script as a raw string literal.
-# Usage: cmake -DOUTPUT=<file.cpp> -DSCRIPTS="name=path;name=path" [-DHEADER=<include path>]
-#        [-DNAMESPACE=<C++ namespace>] -P embed_scripts.cmake
-if(NOT DEFINED HEADER)
-  set(HEADER "shell/core/page_scripts/embedded_scripts.h")
-endif()
-if(NOT DEFINED NAMESPACE)
-  set(NAMESPACE "shell::embedded_scripts")
-endif()
+# Usage (through daziv_embed_page_scripts in page_scripts.cmake): cmake -DOUTPUT=<file.cpp>
+#        -DSCRIPTS="name=path;name=path" -DHEADER=<include path> -DNAMESPACE=<C++ namespace>
+#        -P embed_scripts.cmake
 set(_delimiter "__shell_script__")
 set(_text "// Generated from the page scripts at build time; edit the .js files instead.\n")
 string(APPEND _text "#include \"${HEADER}\"\n\n")
