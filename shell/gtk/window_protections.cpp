@@ -58,7 +58,8 @@ void BrowserWindow::protect_scripts(const WindowCreateInfo& info) {
 }
 
 void BrowserWindow::protect_view(WebKitWebView* view) {
-  // The window definition's settings: developer tools only when asked for.
+  // The window definition's settings (user agent, scripts on or off, background); developer
+  // tools only when it asks for them.
   apply_view_spec(view, m_spec);
   // decide-policy: the main frame loads only the start page, and only when the window asks;
   // with drops off, the view is no drop target at all.

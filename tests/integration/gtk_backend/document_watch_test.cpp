@@ -7,6 +7,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <string>
+
 #include "tests/integration/gtk_backend/backend_harness.h"
 
 namespace backend_test {
@@ -40,11 +42,13 @@ TEST(DocumentWatch, TellsAPageReplacedWithoutALoadFromLoadedPages) {
       return title != nullptr && wanted == title;
     };
 
-    for (const char* page : {"<title>first</title>", "<title>second</title>"}) {
-      webkit_web_view_load_html(view, page, "http://pages.invalid/");
-      ASSERT_TRUE(spin_until([&] { return !webkit_web_view_is_loading(view); }));
+    // Right after the call the view may not be loading yet: each page is waited for by its title.
+    for (const std::string title : {"first", "second"}) {
+      webkit_web_view_load_html(view, ("<title>" + title + "</title>").c_str(),
+                                "http://pages.invalid/");
+      ASSERT_TRUE(spin_until([&] { return title_is(title) && !webkit_web_view_is_loading(view); }))
+          << title;
     }
-    ASSERT_TRUE(title_is("second"));
     spin_for(300ms);
     EXPECT_EQ(replaced, 0) << "loaded pages";
 
