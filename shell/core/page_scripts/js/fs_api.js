@@ -32,8 +32,13 @@
     return invoke("plugin:fs|read_dir", { path: pathText(path), options });
   }
 
+  // true or false: whether the path names anything (a link: whether its target is there).
+  async function exists(path, options) {
+    return invoke("plugin:fs|exists", { path: pathText(path), options });
+  }
+
   Object.defineProperty(api, "fs", {
-    value: Object.freeze({ readTextFile, writeTextFile, readDir }),
+    value: Object.freeze({ readTextFile, writeTextFile, readDir, exists }),
     enumerable: true,
   });
 })();
