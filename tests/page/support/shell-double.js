@@ -71,7 +71,6 @@ export function installShellDouble(options = {}) {
       readTextFile: (filePath) => call("readTextFile", [filePath]),
       writeTextFile: (filePath, text) => call("writeTextFile", [filePath, text]),
       readDir: (folderPath) => call("readDir", [folderPath]),
-      exists: (path) => call("exists", [path]),
     },
   };
   if (options.withWindow !== false) {

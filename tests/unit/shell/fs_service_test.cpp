@@ -112,24 +112,6 @@ TEST(ReadDir, AnEmptyFolderGivesAnEmptyList) {
   EXPECT_EQ(listing_of(harness, harness.home() / "empty"), Json::array());
 }
 
-TEST(Exists, AnswersWhetherThePathNamesSomethingThroughLinks) {
-  ShellHarness harness;
-  write_file(harness.home() / "file.txt", "x");
-  fs::create_symlink(harness.home() / "file.txt", harness.home() / "link");
-  fs::create_symlink(harness.home() / "gone", harness.home() / "dangling");
-  for (const auto& [name, expected] :
-       std::vector<std::pair<std::string, std::string>>{{"file.txt", "true"},
-                                                        {"link", "true"},
-                                                        {"dangling", "false"},
-                                                        {"missing.txt", "false"},
-                                                        {"missing/deeper.txt", "false"},
-                                                        {"file.txt/x", "false"}}) {
-    const auto answer =
-        harness.call("plugin:fs|exists", Json{{"path", (harness.home() / name).string()}});
-    EXPECT_EQ(answer_text(*answer), expected) << name;
-  }
-}
-
 struct FailureCase {
   std::string name;
   std::string command;

@@ -69,13 +69,6 @@ test("a call is a POST on the call route carrying the key and JSON arguments", a
   assert.deepEqual(calls[0].args, { path: "/x" });
 });
 
-test("exists sends the path and hands back the shell's yes or no", async () => {
-  const { api, calls } = makePage(() => ({ status: 200, kind: "json", body: "false" }));
-  assert.equal(await api.fs.exists("/home/w/a.txt"), false);
-  assert.equal(calls[0].url, "shell://localhost/__ipc__/plugin%3Afs%7Cexists");
-  assert.deepEqual(calls[0].args, { path: "/home/w/a.txt" });
-});
-
 test("a rejected call rejects with the shell's text", async () => {
   const { api } = makePage(() => ({ status: 400, kind: "error", body: "forbidden path: /etc" }));
   await assert.rejects(api.fs.readDir("/etc"), (error) => error === "forbidden path: /etc");

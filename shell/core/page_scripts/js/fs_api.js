@@ -32,13 +32,8 @@
     return invoke("plugin:fs|read_dir", { path: pathText(path), options });
   }
 
-  // true or false: whether the path names anything (a link: whether its target is there).
-  async function exists(path, options) {
-    return invoke("plugin:fs|exists", { path: pathText(path), options });
-  }
-
   Object.defineProperty(api, "fs", {
-    value: Object.freeze({ readTextFile, writeTextFile, readDir, exists }),
+    value: Object.freeze({ readTextFile, writeTextFile, readDir }),
     enumerable: true,
   });
 })();

@@ -1,15 +1,11 @@
 #include "shell/core/services/fs/fs_service.h"
 
-#include <cerrno>
-
 #include "shell/core/ipc/call_arguments.h"
 #include "shell/core/services/fs/directory_listing.h"
 #include "shell/core/services/fs/file_read.h"
-#include "shell/core/services/fs/os_error.h"
 #include "shell/core/services/fs/safe_write.h"
 #include "shell/core/services/path_arguments.h"
 #include "shell/core/services/service_host.h"
-#include "shell/core/text/concat.h"
 #include "shell/core/text/percent_decoding.h"
 
 namespace shell {
@@ -25,7 +21,7 @@ Json entry_json(const DirectoryEntry& entry) {
 
 }  // namespace
 
-// The path read_text_file reads, read_dir lists or exists looks for, held by the call's reach.
+// The path read_text_file reads or read_dir lists, held by the call's reach.
 struct FsService::HeldPathArguments {
   HeldPath path;
 
@@ -87,9 +83,6 @@ FsService::FsService(Limits limits) : Service("fs"), m_limits(limits) {
       typed_command<HeldPathArguments>(
           "read_dir", RunOn::WorkerPool,
           [this](CommandRequest& r, const HeldPathArguments& a) { read_dir(r, a); }),
-      typed_command<HeldPathArguments>(
-          "exists", RunOn::WorkerPool,
-          [this](CommandRequest& r, const HeldPathArguments& a) { exists(r, a); }),
   });
 }
 
@@ -118,19 +111,6 @@ void FsService::read_dir(CommandRequest& request, const HeldPathArguments& argum
     listing.push_back(entry_json(entry));
   }
   request.resolver.resolve(std::move(listing));
-}
-
-void FsService::exists(CommandRequest& request, const HeldPathArguments& arguments) {
-  const HeldPath& path = arguments.path;
-  if (path.leaf_handle) {
-    return request.resolver.resolve(Json(true));
-  }
-  const int missing = path.folder ? path.leaf_error : path.folder_error;
-  if (missing == ENOENT || missing == ENOTDIR) {
-    return request.resolver.resolve(Json(false));
-  }
-  request.resolver.reject(concat("failed to check existence of path: ", path.shown,
-                                 " with error: ", os_error_text(missing)));
 }
 
 }  // namespace shell

@@ -7,8 +7,7 @@
 
 namespace shell {
 
-// The file-system service: read a text file (as bytes), write a text file, list a folder, say
-// whether a path names anything. Every
+// The file-system service: read a text file (as bytes), write a text file, list a folder. Every
 // path is judged and held by the call's file-system reach while the arguments are read, and the
 // work goes through what it holds; it runs on the worker pool.
 class FsService final : public Service {
@@ -27,7 +26,6 @@ class FsService final : public Service {
   void read_text_file(CommandRequest& request, const HeldPathArguments& arguments);
   void write_text_file(CommandRequest& request, const WriteArguments& arguments);
   void read_dir(CommandRequest& request, const HeldPathArguments& arguments);
-  void exists(CommandRequest& request, const HeldPathArguments& arguments);
 
   Limits m_limits;
 };

@@ -24,12 +24,15 @@ namespace shell::testing {
 namespace {
 
 constexpr std::string_view kGrantedKeys[] = {
-    "plugin:dialog|message",    "plugin:dialog|open",        "plugin:dialog|save",
-    "plugin:event|emit",        "plugin:event|emit_to",      "plugin:event|listen",
-    "plugin:event|unlisten",    "plugin:fs|exists",          "plugin:fs|read_dir",
-    "plugin:fs|read_text_file", "plugin:fs|scope-app-index", "plugin:fs|write_text_file",
-    "plugin:opener|open_path",  "plugin:opener|open_url",    "plugin:opener|reveal_item_in_dir",
-    "plugin:tray|new",          "plugin:window|destroy",     "plugin:window|title",
+    "plugin:dialog|message",     "plugin:dialog|open",
+    "plugin:dialog|save",        "plugin:event|emit",
+    "plugin:event|emit_to",      "plugin:event|listen",
+    "plugin:event|unlisten",     "plugin:fs|read_dir",
+    "plugin:fs|read_text_file",  "plugin:fs|scope-app-index",
+    "plugin:fs|write_text_file", "plugin:opener|open_path",
+    "plugin:opener|open_url",    "plugin:opener|reveal_item_in_dir",
+    "plugin:tray|new",           "plugin:window|destroy",
+    "plugin:window|title",
 };
 
 CommandGrant main_window_grant() {
