@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Home {
-  shell::testing::TemporaryFolder folder{"daziv-path-fuzz"};
+  shell::testing::TemporaryFolder folder{"daziv-path-fuzz"};  // removed at exit, with the home
   std::string base = folder.path().string();
   std::string home;            // base + "/home/wri*ter"
   std::string novels;          // home + "/nov[e]ls": admitted with everything beneath it
