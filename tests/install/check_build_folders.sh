@@ -10,7 +10,8 @@ shift
 
 failures=0
 for folder in "$@"; do
-  for form in "$folder" "$(realpath "$folder")"; do
+  mapfile -t forms < <(printf '%s\n' "$folder" "$(realpath "$folder")" | sort -u)
+  for form in "${forms[@]}"; do
     found=$(strings -a "$executable" | grep -F "$form" || true)
     if [ -n "$found" ]; then
       echo "check_build_folders: $executable holds the build machine's folder $form in:" >&2
