@@ -24,7 +24,7 @@ inline constexpr std::string_view kMainThreadName = "main";
 
 // The report of an error that ends the program, as it goes to standard error: the thread's name,
 // the source position and the message, each report ending in a line break:
-//   fatal error in thread 'main' at shell/core/app/shell.cpp:60:10:
+//   fatal error in thread 'main' at shell/core/app/shell.cpp:{line}:{column}:
 //   Failed to setup app: the web view cannot be created
 // The build gives source positions from the top of the source tree.
 inline std::string fatal_report(std::string_view thread_name, const std::source_location& where,
