@@ -1,5 +1,5 @@
 // The X clipboard (and the primary selection, which the middle button pastes) as another program
-// leaves it: owned by xclip, which hands out one piece of text until it is ended, or owned by no
+// leaves it: owned by xclip, which hands out one piece of data until it is ended, or owned by no
 // one.
 import { execFile, spawn } from "node:child_process";
 import { once } from "node:events";
@@ -8,28 +8,39 @@ import { pollFor } from "./x11.mjs";
 
 const run = promisify(execFile);
 
-// What the clipboard (or `selection`) hands out as text, or null when it holds none.
-export async function clipboardText(display, selection = "clipboard") {
+// The types the clipboard (or `selection`) offers its data as; none when no one owns it.
+export async function clipboardTargets(display, selection = "clipboard") {
   try {
-    const { stdout } = await run("xclip", ["-out", "-selection", selection], {
+    const { stdout } = await run("xclip", ["-out", "-selection", selection, "-target", "TARGETS"], {
       env: { ...process.env, DISPLAY: display },
       encoding: "utf8",
       timeout: 60_000,
     });
-    return stdout;
+    return stdout.split("\n").filter(Boolean);
   } catch {
-    return null; // xclip fails when no one owns the clipboard or it has no text
+    return []; // xclip fails when no one owns the selection
   }
 }
 
-// Puts `text` on the clipboard (or `selection`) and resolves once it is handed out.
-export async function copyToClipboard(display, text, selection = "clipboard") {
-  const owner = spawn("xclip", ["-quiet", "-selection", selection, "-in"], {
+// Whether the clipboard offers text, as GTK's text fields judge it: by the types on offer (xclip
+// answers a request for any type with its data).
+const TEXT_TARGETS = ["UTF8_STRING", "STRING", "TEXT", "COMPOUND_TEXT", "text/plain", "text/plain;charset=utf-8"];
+export async function clipboardOffersText(display) {
+  return (await clipboardTargets(display)).some((target) => TEXT_TARGETS.includes(target));
+}
+
+// Puts `data` on the clipboard (or `selection`), as text or only as the MIME type `type`, and
+// resolves once it is on offer.
+export async function copyToClipboard(display, data, { selection = "clipboard", type } = {}) {
+  const owner = spawn("xclip", ["-quiet", "-selection", selection, ...(type ? ["-target", type] : []), "-in"], {
     env: { ...process.env, DISPLAY: display },
     stdio: ["pipe", "ignore", "ignore"], // it reports each request it answers
   });
-  owner.stdin.end(text);
-  await pollFor(`the text on the ${selection}`, async () => (await clipboardText(display, selection)) === text);
+  owner.stdin.end(data);
+  const offered = type ?? "UTF8_STRING";
+  await pollFor(`${offered} on the ${selection}`, async () =>
+    (await clipboardTargets(display, selection)).includes(offered),
+  );
   return {
     async close() {
       if (owner.exitCode === null && owner.signalCode === null) {
