@@ -86,8 +86,9 @@ void clipboard_targets_cb(GtkClipboard*, GdkAtom* targets, gint count, gpointer 
 // text; the clipboard's owner answers a moment after the menu opens.
 void offer_paste_for_text_only(WebKitWebView* view, GSimpleAction* paste) {
   g_simple_action_set_enabled(paste, FALSE);
-  gtk_clipboard_request_targets(gtk_widget_get_clipboard(GTK_WIDGET(view), GDK_SELECTION_CLIPBOARD),
-                                clipboard_targets_cb, g_object_ref(paste));
+  GtkClipboard* clipboard = gtk_clipboard_get_for_display(gtk_widget_get_display(GTK_WIDGET(view)),
+                                                          GDK_SELECTION_CLIPBOARD);
+  gtk_clipboard_request_targets(clipboard, clipboard_targets_cb, g_object_ref(paste));
 }
 
 // Replaces each item of kRelabelledItems by the same action under GTK's label, usable as the item
