@@ -9,5 +9,6 @@ namespace shell::gtk::page_scripts {
 extern const std::string_view kDropGuard;
 extern const std::string_view kDocumentWatch;
 extern const std::string_view kFreshEditHistory;
+extern const std::string_view kNoEmptyPaste;
 
 }  // namespace shell::gtk::page_scripts

@@ -55,6 +55,10 @@ void BrowserWindow::protect_scripts(const WindowCreateInfo& info) {
   // steps onto the new text.
   add_start_up_script(scripts, page_scripts::kFreshEditHistory,
                       WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, script_allow_list);
+  // A paste that would insert nothing (an empty clipboard, or one without text) leaves a text
+  // field as it was: no input event, no undo step, a selection kept.
+  add_start_up_script(scripts, page_scripts::kNoEmptyPaste, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                      script_allow_list);
 }
 
 void BrowserWindow::protect_view(WebKitWebView* view) {
