@@ -112,33 +112,35 @@ static size_t append_chars(char** out, const char* piece, size_t room) {
   return chars;
 }
 
-/* `chars` characters (UTF-16 units: all of them are in the Basic Multilingual Plane), the last
- * one a line break, so the caret ends at the start of an empty line. */
+/* `chars` characters (UTF-16 units: all of them are in the Basic Multilingual Plane) in lines of
+ * 40 to 80, the last one cut short and not ended, so the caret ends after prose on a line that
+ * already holds text, as where a writer goes on writing. A key typed on an empty last line, or in
+ * a text area that a deletion has emptied, makes this WebKit redraw the whole view, which is not
+ * what a key costs while writing: the keys are never timed there. */
 static void make_text(size_t chars) {
   g_text = malloc(chars * 3 + 1);
   char* out = g_text;
   size_t left = chars;
   uint32_t seed = 12345;
-  while (left > 1) {
+  while (left > 0) {
     seed = seed * 1103515245u + 12345u;
     const size_t target = 40 + (seed >> 16) % 41;
     /* A paragraph opens with an ideographic space, as manuscripts do. */
-    size_t line = append_chars(&out, "　", left - 1);
-    while (line < target && line < left - 1) {
+    size_t line = append_chars(&out, "　", left);
+    while (line < target && line < left) {
       seed = seed * 1103515245u + 12345u;
       const char* sentence = kSentences[(seed >> 16) % kSentenceCount];
       const size_t length = utf8_chars(sentence);
       if (line >= 40 && line + length > 80) {
         break;
       }
-      line += append_chars(&out, sentence, left - 1 - line);
+      line += append_chars(&out, sentence, left - line);
     }
     left -= line;
-    *out++ = '\n';
-    --left;
-  }
-  if (left == 1) {
-    *out++ = '\n';
+    if (left > 1) {
+      *out++ = '\n';
+      --left;
+    }
   }
   *out = '\0';
   g_text_bytes = (size_t)(out - g_text);
