@@ -361,9 +361,9 @@ static void write_shot(Case* c, const char* folder, int chars) {
   XDestroyImage(image);
 }
 
-/* Types one key, finds where the text area changed: that box, a little widened, is the caret's
- * region. The key is then deleted again. */
-static void try_caret(Case* c) {
+/* Types one key and finds where the text area changed: that box, a little widened, is the
+ * caret's region. False when the area, once settled, shows no difference. */
+static int try_caret_once(Case* c) {
   XImage* before = grab(c, c->search);
   tap(c, c->keys[0]);
   for (const double deadline = now_ms() + 10000;;) {
@@ -394,13 +394,24 @@ static void try_caret(Case* c) {
   XDestroyImage(before);
   XDestroyImage(after);
   if (x1 < 0) {
-    fail(c, "a key changed nothing in the text area (is it focused?)");
+    return 0;
   }
   const int pad = 2;
   c->region.x = c->search.x + (x0 > pad ? x0 - pad : 0);
   c->region.y = c->search.y + (y0 > pad ? y0 - pad : 0);
   c->region.w = x1 - x0 + 1 + 2 * pad;
   c->region.h = y1 - y0 + 1 + 2 * pad;
+  return 1;
+}
+
+/* A change that leaves no difference once the area has settled was not the key's (a scroll bar
+ * fading after the paste, say): then the key is typed again. The key is deleted by the caller. */
+static void try_caret(Case* c) {
+  for (int tries = 0; !try_caret_once(c); ++tries) {
+    if (tries == 2) {
+      fail(c, "a key changed nothing in the text area (is it focused?)");
+    }
+  }
 }
 
 /* The first key after the paste may scroll the text area to the caret, which changes all of it:
