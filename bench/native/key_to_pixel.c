@@ -113,7 +113,7 @@ static size_t append_chars(char** out, const char* piece, size_t room) {
 }
 
 /* `chars` characters (UTF-16 units: all of them are in the Basic Multilingual Plane) in lines of
- * 40 to 80, the last one cut short and not ended, so the caret ends after prose on a line that
+ * 40 to 80, the last one short and not ended, so the caret ends after prose on a line that
  * already holds text, as where a writer goes on writing. A key typed on an empty last line, or in
  * a text area that a deletion has emptied, makes this WebKit redraw the whole view, which is not
  * what a key costs while writing: the keys are never timed there. */
@@ -124,17 +124,26 @@ static void make_text(size_t chars) {
   uint32_t seed = 12345;
   while (left > 0) {
     seed = seed * 1103515245u + 12345u;
-    const size_t target = 40 + (seed >> 16) % 41;
+    size_t target = 40 + (seed >> 16) % 41;
+    /* The last line holds at most 20 characters, so that a key typed at its end never wraps it
+     * (a wrap scrolls the whole text area). */
+    const size_t last_line = 20;
+    size_t room = left;
+    if (left <= last_line) {
+      target = room = left;
+    } else if (left <= target + last_line + 1) {
+      target = room = left - last_line - 1;
+    }
     /* A paragraph opens with an ideographic space, as manuscripts do. */
-    size_t line = append_chars(&out, "　", left);
-    while (line < target && line < left) {
+    size_t line = append_chars(&out, "　", room);
+    while (line < target) {
       seed = seed * 1103515245u + 12345u;
       const char* sentence = kSentences[(seed >> 16) % kSentenceCount];
       const size_t length = utf8_chars(sentence);
       if (line >= 40 && line + length > 80) {
         break;
       }
-      line += append_chars(&out, sentence, left - line);
+      line += append_chars(&out, sentence, room - line);
     }
     left -= line;
     if (left > 1) {
