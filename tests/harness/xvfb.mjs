@@ -22,9 +22,14 @@ export async function startXvfb({ width = 1920, height = 1080, timeoutMs = 60_00
         resolve(text.trim());
       }
     });
-    server.once("exit", (code) => {
+    server.once("exit", (code, signal) => {
       clearTimeout(timer);
-      reject(new Error(`Xvfb ended with code ${code} before it was ready\n${log}`));
+      reject(new Error(`Xvfb ended (${signal ?? `code ${code}`}) before it was ready\n${log}`));
+    });
+    // A server that cannot be started at all (not installed) ends with no exit.
+    server.once("error", (error) => {
+      clearTimeout(timer);
+      reject(new Error(`Xvfb could not be started: ${error.message}`));
     });
   });
 
