@@ -1,6 +1,6 @@
 // A private Xvfb screen for one test run: the server picks a free display number itself.
 import { spawn } from "node:child_process";
-import { once } from "node:events";
+import { endChild } from "./end-child.mjs";
 
 // The limit only ends a start that never comes; a loaded machine may take many seconds.
 export async function startXvfb({ width = 1920, height = 1080, timeoutMs = 60_000 } = {}) {
@@ -35,11 +35,6 @@ export async function startXvfb({ width = 1920, height = 1080, timeoutMs = 60_00
 
   return {
     display: `:${number}`,
-    async stop() {
-      if (server.exitCode === null && server.signalCode === null) {
-        server.kill("SIGTERM");
-        await once(server, "exit");
-      }
-    },
+    stop: () => endChild(server),
   };
 }
