@@ -4,8 +4,8 @@
 #include "app/context/fatal_error.h"
 #include "app/src/lib/run.h"
 #include "daziv_assets/embedded_asset_table.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/unit/shell/fakes/fake_backend.h"
-#include "tests/unit/shell/fakes/shell_harness.h"
 
 namespace app {
 namespace {
