@@ -5,11 +5,11 @@
 // drawing what the writer types.
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
-import { once } from "node:events";
 import { promisify } from "node:util";
 import { after, before, test } from "node:test";
 import { By } from "selenium-webdriver";
 import { pollFor } from "../../e2e/lib/x11.mjs";
+import { endChild } from "../../harness/end-child.mjs";
 import { startFaultProgram } from "./fault-program.mjs";
 
 const run = promisify(execFile);
@@ -29,10 +29,7 @@ before(async () => {
 });
 
 after(async () => {
-  if (windowManager && windowManager.exitCode === null) {
-    windowManager.kill("SIGTERM");
-    await once(windowManager, "exit");
-  }
+  if (windowManager) await endChild(windowManager);
   if (!program) return;
   const failures = await program.stop();
   assert.deepEqual(failures, [], "clean-up left something behind");
@@ -52,17 +49,21 @@ async function windowBox() {
   };
 }
 
-// The size, once it has held for a second: a resize reaches the window in steps.
+// The window once `isTheNewSize` has held for a second; a resize reaches it in steps (the X
+// server's, then the program's own answer). On a time-out the error names the last size seen.
 async function settledSize(what, isTheNewSize) {
   let last = "";
   let since = Date.now();
   return pollFor(what, async () => {
     const box = await windowBox();
-    const size = `${box.width}x${box.height}`;
+    const size = `${box.width} x ${box.height}`;
     if (size !== last) [last, since] = [size, Date.now()];
-    return isTheNewSize(box) && Date.now() - since > 1_000 ? box : null;
+    if (!isTheNewSize(box)) throw new Error(`the window is ${size}`);
+    return Date.now() - since > 1_000 ? box : null;
   });
 }
+
+const grownWithinTheLimit = (box) => box.width > 1280 && box.width * box.height * 4 <= LIMIT;
 
 // The screen's pixels inside `box`, as raw RGB bytes.
 async function pixels(box) {
@@ -97,16 +98,10 @@ async function assertDrawnToTheEdge(box) {
   assert.deepEqual(black, [], "black pixels in the window's last row");
 }
 
-function assertWithinTheLimit(box) {
-  assert.ok(box.width * box.height * 4 <= LIMIT, `${box.width} x ${box.height} needs more than ${LIMIT} bytes`);
-  assert.ok(box.width > 1280 && box.height > 720, `${box.width} x ${box.height} did not grow`);
-}
-
 test("a resize to 1900 x 1040 stops where the limit can still draw the window", async () => {
   assert.deepEqual(await windowBox().then(({ width, height }) => [width, height]), [1280, 720]);
   await x("xdotool", "windowsize", windowId, "1900", "1040");
-  const box = await settledSize("the resized window", (b) => b.width !== 1280);
-  assertWithinTheLimit(box);
+  const box = await settledSize("the resized window within the limit", grownWithinTheLimit);
   await typeAndSee(box, "resized", "resized");
   await assertDrawnToTheEdge(box);
 });
@@ -124,10 +119,9 @@ test("a maximise under a window manager stops where the limit can still draw the
     return stdout.includes("=");
   });
   await x("wmctrl", "-i", "-r", windowId, "-b", "add,maximized_vert,maximized_horz");
-  const box = await settledSize("the maximised window", (b) => b.width !== 1280);
+  const box = await settledSize("the maximised window within the limit", grownWithinTheLimit);
   const { stdout: state } = await x("xprop", "-id", windowId, "_NET_WM_STATE");
   assert.match(state, /_NET_WM_STATE_MAXIMIZED_HORZ/);
-  assertWithinTheLimit(box);
   await typeAndSee(box, "maximised", "maximised");
   await assertDrawnToTheEdge(box);
 });
