@@ -3,7 +3,8 @@
 # what its tests and benchmarks need (browser engines and WebDriver, Xvfb and X tools, sanitizer
 # runtimes and clang for fuzzing, GoogleTest, Google Benchmark, a Japanese locale, perf for the
 # benchmarks' scheduler traces, strace for the order of a save's flushes, a D-Bus daemon for a
-# private desktop session, Node.js and the npm packages of the page and end-to-end tests).
+# private desktop session, a window manager and its remote control for a maximise, Node.js and the
+# npm packages of the page and end-to-end tests).
 # Safe to run again; it skips what is already there.
 #
 #   scripts/setup.sh [--for-tests]
@@ -29,7 +30,7 @@ if $for_tests; then
     clang clang-format libclang-rt-14-dev
     libgtest-dev googletest libbenchmark-dev libxtst-dev
     xvfb xauth xdotool x11-utils xclip imagemagick webkit2gtk-driver chromium locales
-    desktop-file-utils linux-perf strace dbus-daemon
+    desktop-file-utils linux-perf strace dbus-daemon openbox wmctrl
   )
 fi
 
