@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "shell/core/diagnostics.h"
+#include "shell/gtk/composition_focus.h"
 #include "shell/gtk/context_menu.h"
 #include "shell/gtk/drop_guard.h"
 #include "shell/gtk/edit_history.h"
@@ -179,6 +180,7 @@ void BrowserWindow::attach_view(GObjectPtr<WebKitWebView> view) {
                      m_spec.drag_drop_enabled ? Drops::Taken : Drops::Refused);
   offer_editing_menu_only(m_view.get());
   bind_editing_keys(m_view.get());
+  end_composition_once_when_focus_leaves(m_view.get());
   g_signal_connect(m_view.get(), "close", G_CALLBACK(view_close_cb), this);
   g_signal_connect(m_view.get(), "web-process-terminated", G_CALLBACK(web_process_terminated_cb),
                    this);
