@@ -29,7 +29,7 @@ if $for_tests; then
   packages+=(
     clang clang-format libclang-rt-14-dev
     libgtest-dev googletest libbenchmark-dev libxtst-dev
-    xvfb xauth xdotool x11-utils imagemagick webkit2gtk-driver chromium locales
+    xvfb xauth xdotool x11-utils xclip imagemagick webkit2gtk-driver chromium locales
     desktop-file-utils linux-perf strace dbus-daemon
     ibus ibus-gtk3 ibus-mozc mozc-server openbox wmctrl
   )

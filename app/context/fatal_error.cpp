@@ -1,5 +1,7 @@
 #include "app/context/fatal_error.h"
 
+#include "shell/core/diagnostics.h"
+
 namespace app {
 
 void raise_fatal(std::string message, std::source_location location) {
@@ -7,10 +9,7 @@ void raise_fatal(std::string message, std::source_location location) {
 }
 
 std::string format_fatal_report(std::string_view thread_name, const FatalError& error) {
-  const auto& where = error.location();
-  return "fatal error in thread '" + std::string(thread_name) + "' at " + where.file_name() + ":" +
-         std::to_string(where.line()) + ":" + std::to_string(where.column()) + ":\n" +
-         error.message() + "\n";
+  return shell::fatal_report(thread_name, error.location(), error.message());
 }
 
 }  // namespace app

@@ -27,8 +27,8 @@ class FatalError : public std::exception {
 [[noreturn]] void raise_fatal(std::string message,
                               std::source_location location = std::source_location::current());
 
-// The report of a fatal error as it goes to standard error: the thread's name, the source
-// position and the message, ending in a line break.
+// The report of a fatal error as it goes to standard error (shell::fatal_report()): the thread's
+// name, the source position and the message, ending in a line break.
 std::string format_fatal_report(std::string_view thread_name, const FatalError& error);
 
 }  // namespace app

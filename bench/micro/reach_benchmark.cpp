@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "app/context/manifests.h"
 #include "shell/core/acl/access_authority.h"
 #include "shell/core/acl/file_system_reach.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -24,27 +24,18 @@ namespace fs = std::filesystem;
 class TemporaryHome {
  public:
   TemporaryHome() {
-    std::string base = (fs::temp_directory_path() / "daziv-reach-bench-XXXXXX").string();
-    if (::mkdtemp(base.data()) == nullptr) {
-      std::perror("mkdtemp");
-      std::abort();
-    }
-    m_base = fs::canonical(base);
     fs::create_directories(home() / "Documents/novels/第一部");
-    fs::create_directories(m_base / "outside");
-    std::ofstream(home() / "Documents/novels/第一部/第一章.txt") << "本文";
-    std::ofstream(m_base / "outside/other.txt") << "other";
+    fs::create_directories(base() / "outside");
+    shell::testing::write_file(home() / "Documents/novels/第一部/第一章.txt", "本文");
+    shell::testing::write_file(base() / "outside/other.txt", "other");
     fs::create_symlink(home() / "Documents/novels", home() / "novels");
   }
-  ~TemporaryHome() { fs::remove_all(m_base); }
-  TemporaryHome(const TemporaryHome&) = delete;
-  TemporaryHome& operator=(const TemporaryHome&) = delete;
 
-  fs::path base() const { return m_base; }
-  fs::path home() const { return m_base / "home"; }
+  fs::path base() const { return m_folder.path(); }
+  fs::path home() const { return base() / "home"; }
 
  private:
-  fs::path m_base;
+  shell::testing::TemporaryFolder m_folder{"daziv-reach-bench"};
 };
 
 const TemporaryHome& temporary_home() {

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,13 +22,15 @@
 #include "shell/core/acl/file_system_reach.h"
 #include "shell/core/acl/path_glob.h"
 #include "shell/core/acl/path_resolution.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct Home {
-  std::string base;            // the temporary folder
+  shell::testing::TemporaryFolder folder{"daziv-path-fuzz"};  // removed at exit, with the home
+  std::string base = folder.path().string();
   std::string home;            // base + "/home/wri*ter"
   std::string novels;          // home + "/nov[e]ls": admitted with everything beneath it
   std::string private_folder;  // novels + "/private": refused
@@ -37,10 +38,6 @@ struct Home {
 };
 
 Home* g_home = nullptr;
-
-void write_file(const std::string& path, std::string_view text) {
-  std::ofstream(path) << text;
-}
 
 void make_link(const std::string& target, const std::string& link) {
   if (::symlink(target.c_str(), link.c_str()) != 0) {
@@ -54,11 +51,11 @@ void build_home(Home& h) {
   fs::create_directories(h.private_folder);
   fs::create_directories(h.home + "/novels");  // the name "nov[e]ls" matches when not escaped
   fs::create_directories(h.base + "/outside");
-  write_file(h.novels + "/book1/chapter1.txt", "第一章");
-  write_file(h.novels + "/book1/第二章.txt", "第二章");
-  write_file(h.private_folder + "/diary.txt", "secret");
-  write_file(h.home + "/novels/decoy.txt", "decoy");
-  write_file(h.base + "/outside/secret.txt", "outside");
+  shell::testing::write_file(h.novels + "/book1/chapter1.txt", "第一章");
+  shell::testing::write_file(h.novels + "/book1/第二章.txt", "第二章");
+  shell::testing::write_file(h.private_folder + "/diary.txt", "secret");
+  shell::testing::write_file(h.home + "/novels/decoy.txt", "decoy");
+  shell::testing::write_file(h.base + "/outside/secret.txt", "outside");
 
   make_link("book1", h.novels + "/link_to_book");
   make_link(h.novels + "/book1", h.novels + "/absolute_link");
@@ -76,14 +73,7 @@ void build_home(Home& h) {
 }
 
 Home* make_home() {
-  std::string base = (fs::temp_directory_path() / "daziv-path-fuzz-XXXXXX").string();
-  if (::mkdtemp(base.data()) == nullptr) {
-    std::perror("mkdtemp");
-    std::abort();
-  }
   auto* h = new Home;
-  char real[PATH_MAX];
-  h->base = ::realpath(base.c_str(), real);
   h->home = h->base + "/home/wri*ter";
   h->novels = h->home + "/nov[e]ls";
   h->private_folder = h->novels + "/private";
@@ -100,7 +90,7 @@ Home* make_home() {
   auto reach = shell::FileSystemReach::create(scope, folders);
   FUZZ_CHECK(reach, "reach over the fixture: " + reach.error().message);
   h->reach = std::move(reach).value();
-  std::atexit([] { fs::remove_all(g_home->base); });
+  std::atexit([] { delete g_home; });
   return h;
 }
 

@@ -10,6 +10,7 @@
 #include "shell/gtk/drop_guard.h"
 #include "shell/gtk/edit_history.h"
 #include "shell/gtk/editing_keys.h"
+#include "shell/gtk/empty_paste.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/navigation_policy.h"
 #include "shell/gtk/start_up_script.h"
@@ -114,6 +115,7 @@ Result<std::unique_ptr<BrowserWindow>> BrowserWindow::create(
                         WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, script_allow_list);
   }
   start_edit_history_at_script_set_text(window->m_scripts.get(), script_allow_list);
+  ignore_pastes_of_nothing(window->m_scripts.get(), script_allow_list);
 
   auto view = prepared_view ? std::move(prepared_view)
                             : make_web_view(context, window->m_scripts.get(), ViewControl::User);

@@ -75,9 +75,25 @@ constexpr std::array kRelabelledItems = {
     RelabelledItem{WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI, "Insert _Emoji"},
 };
 
+void clipboard_targets_cb(GtkClipboard*, GdkAtom* targets, gint count, gpointer action) {
+  const bool text = targets != nullptr && gtk_targets_include_text(targets, count);
+  g_simple_action_set_enabled(G_SIMPLE_ACTION(action), text);
+  g_object_unref(action);
+}
+
+// WebKit offers Paste in every text field, and with nothing to paste it runs it as an edit that
+// inserts nothing. As in GTK's own text fields, the item is usable only while the clipboard holds
+// text; the clipboard's owner answers a moment after the menu opens.
+void offer_paste_for_text_only(WebKitWebView* view, GSimpleAction* paste) {
+  g_simple_action_set_enabled(paste, FALSE);
+  GtkClipboard* clipboard = gtk_clipboard_get_for_display(gtk_widget_get_display(GTK_WIDGET(view)),
+                                                          GDK_SELECTION_CLIPBOARD);
+  gtk_clipboard_request_targets(clipboard, clipboard_targets_cb, g_object_ref(paste));
+}
+
 // Replaces each item of kRelabelledItems by the same action under GTK's label, usable as the item
-// it replaces was.
-void use_desktop_labels(WebKitContextMenu* menu) {
+// it replaces was (Paste only while the clipboard holds text).
+void use_desktop_labels(WebKitWebView* view, WebKitContextMenu* menu) {
   const guint count = webkit_context_menu_get_n_items(menu);
   for (guint position = 0; position < count; ++position) {
     WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, position);
@@ -93,6 +109,9 @@ void use_desktop_labels(WebKitContextMenu* menu) {
     GAction* new_action = webkit_context_menu_item_get_gaction(replacement);
     if (G_IS_SIMPLE_ACTION(new_action)) {
       g_simple_action_set_enabled(G_SIMPLE_ACTION(new_action), usable);
+      if (usable && action == WEBKIT_CONTEXT_MENU_ACTION_PASTE) {
+        offer_paste_for_text_only(view, G_SIMPLE_ACTION(new_action));
+      }
     }
     webkit_context_menu_remove(menu, item);
     webkit_context_menu_insert(menu, replacement, static_cast<gint>(position));
@@ -146,7 +165,7 @@ void add_undo_and_redo(WebKitWebView* view, WebKitContextMenu* menu) {
 gboolean context_menu_cb(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*,
                          WebKitHitTestResult* hit, gpointer) {
   keep_editing_items(menu);
-  use_desktop_labels(menu);
+  use_desktop_labels(view, menu);
   if (webkit_hit_test_result_context_is_editable(hit)) {
     add_undo_and_redo(view, menu);
   }

@@ -7,5 +7,6 @@
 namespace shell::gtk::page_scripts {
 
 extern const std::string_view kFreshEditHistory;
+extern const std::string_view kNoEmptyPaste;
 
 }  // namespace shell::gtk::page_scripts

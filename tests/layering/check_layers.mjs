@@ -2,7 +2,8 @@
 //  - shell/core, the portable core, includes nothing from shell/gtk or app/, and no header of the
 //    toolkit (GTK, GDK, WebKitGTK, libsoup, cairo, pango and the rest of the drawing stack);
 //  - app/context includes nothing from shell/gtk and no header of the toolkit;
-//  - the folders of shell/core include each other without a loop.
+//  - the folders of shell/core include each other without a loop (a header at the core's root
+//    stands alone, in no folder); a loop is named by the include lines that close it.
 // Every include line is judged by the file it reaches, whatever its spelling: in quotes or angle
 // brackets, a path relative to the including file ("../../gtk/gtk_backend.h") resolved against
 // that file's folder, a toolkit header by its first folder (or its name, for the few that sit in
@@ -128,34 +129,47 @@ function ruleBreaches(root) {
   return breaches;
 }
 
-// The folder graph of the core: an edge from a file's folder to the folder of each core header it
-// includes. Returns one loop as a list of folders (first == last), or null.
+// Where a core file sits in the loop check: its folder, or, for a header at the core's root, that
+// header alone. The root headers belong to no folder, so they do not join their includers into one:
+// a loop through one of them is drawn only by the includes that header really has.
+function loopNodeOf(file) {
+  const folder = path.posix.dirname(file);
+  return folder === kCore ? file : folder;
+}
+
+// The include graph of the core's folders: an edge from a file's node to the node of each core
+// header it includes, witnessed by the first include line that draws it. Returns one loop as the
+// include lines that close it ("file:line includes header", in the loop's order), or null.
 function coreFolderLoop(root) {
-  const edges = new Map();
+  const edges = new Map(); // node -> Map(next node -> witness)
   for (const file of sourceFiles(root, kCore)) {
-    const from = path.posix.dirname(file);
-    for (const { target, outside } of includesOf(root, file)) {
+    const from = loopNodeOf(file);
+    for (const include of includesOf(root, file)) {
+      const { target, outside } = include;
       if (outside || target === undefined || !target.startsWith(`${kCore}/`)) {
         continue;
       }
-      const to = path.posix.dirname(target);
+      const to = loopNodeOf(target);
       if (to === from) {
         continue;
       }
       if (!edges.has(from)) {
-        edges.set(from, new Set());
+        edges.set(from, new Map());
       }
-      edges.get(from).add(to);
+      if (!edges.get(from).has(to)) {
+        edges.get(from).set(to, `${file}:${include.line} includes ${shownInclude(include)}`);
+      }
     }
   }
-  const state = new Map(); // folder -> "open" while on the walk's path, "done" after
+  const state = new Map(); // node -> "open" while on the walk's path, "done" after
   const trail = [];
-  const visit = (folder) => {
-    state.set(folder, "open");
-    trail.push(folder);
-    for (const next of [...(edges.get(folder) ?? [])].sort()) {
+  const visit = (node) => {
+    state.set(node, "open");
+    trail.push(node);
+    for (const next of [...(edges.get(node)?.keys() ?? [])].sort()) {
       if (state.get(next) === "open") {
-        return [...trail.slice(trail.indexOf(next)), next];
+        const cycle = [...trail.slice(trail.indexOf(next)), next];
+        return cycle.slice(1).map((to, index) => edges.get(cycle[index]).get(to));
       }
       if (!state.has(next)) {
         const loop = visit(next);
@@ -165,12 +179,12 @@ function coreFolderLoop(root) {
       }
     }
     trail.pop();
-    state.set(folder, "done");
+    state.set(node, "done");
     return null;
   };
-  for (const folder of [...edges.keys()].sort()) {
-    if (!state.has(folder)) {
-      const loop = visit(folder);
+  for (const node of [...edges.keys()].sort()) {
+    if (!state.has(node)) {
+      const loop = visit(node);
       if (loop) {
         return loop;
       }
@@ -257,7 +271,7 @@ export function layerBreaches(root) {
   const breaches = [...ruleBreaches(root), ...guideBreaches(root)];
   const loop = coreFolderLoop(root);
   if (loop) {
-    breaches.push(`the folders of ${kCore} include each other in a loop: ${loop.join(" -> ")}`);
+    breaches.push(`the folders of ${kCore} include each other in a loop: ${loop.join("; ")}`);
   }
   return breaches;
 }

@@ -79,7 +79,8 @@ const kWrongIncludes = [
     files: { "shell/core/values/bytes.h": '#include "shell/core/platform/backend.h"\n' },
     breach:
       "the folders of shell/core include each other in a loop: " +
-      "shell/core/values -> shell/core/platform -> shell/core/values",
+      "shell/core/values/bytes.h:1 includes shell/core/platform/backend.h; " +
+      "shell/core/platform/backend.h:1 includes shell/core/values/bytes.h",
   },
   {
     name: "a loop of three core folders",
@@ -89,7 +90,22 @@ const kWrongIncludes = [
     },
     breach:
       "the folders of shell/core include each other in a loop: " +
-      "shell/core/values -> shell/core/text -> shell/core/platform -> shell/core/values",
+      "shell/core/values/bytes.h:1 includes shell/core/text/ascii.h; " +
+      "shell/core/text/ascii.h:1 includes shell/core/platform/backend.h; " +
+      "shell/core/platform/backend.h:1 includes shell/core/values/bytes.h",
+  },
+  {
+    name: "a loop closed through a header at the core's root",
+    files: {
+      "shell/core/diagnostics.h": '#include "shell/core/text/concat.h"\n',
+      "shell/core/text/concat.h": '#include <string>\n\n#include "shell/core/acl/reach.h"\n',
+      "shell/core/acl/reach.h": '#include "shell/core/diagnostics.h"\n',
+    },
+    breach:
+      "the folders of shell/core include each other in a loop: " +
+      "shell/core/acl/reach.h:1 includes shell/core/diagnostics.h; " +
+      "shell/core/diagnostics.h:1 includes shell/core/text/concat.h; " +
+      "shell/core/text/concat.h:3 includes shell/core/acl/reach.h",
   },
 ];
 
@@ -164,7 +180,9 @@ kWrongIncludes.push(
     },
     breach:
       "the folders of shell/core include each other in a loop: " +
-      "shell/core/values -> shell/core/text -> shell/core/platform -> shell/core/values",
+      "shell/core/values/bytes.h:1 includes ../text/ascii.h (shell/core/text/ascii.h); " +
+      "shell/core/text/ascii.h:1 includes shell/core/platform/backend.h; " +
+      "shell/core/platform/backend.h:1 includes shell/core/values/bytes.h",
   },
 );
 
@@ -182,6 +200,20 @@ const kGuide =
 test("a guide true to the tree passes", () => {
   assert.deepEqual(
     withTree({ "HACKING.md": kGuide }, (root) => layerBreaches(root)),
+    [],
+  );
+});
+
+// The headers at the core's root belong to no folder: two folders that each include a different
+// root header, one of which includes the other folder, draw no loop.
+test("headers at the core's root do not join their includers into a loop", () => {
+  const files = {
+    "shell/core/diagnostics.h": '#include "shell/core/text/concat.h"\n',
+    "shell/core/text/concat.h": '#include "shell/core/acl/reach.h"\n',
+    "shell/core/acl/reach.h": '#include "shell/core/result.h"\n',
+  };
+  assert.deepEqual(
+    withTree(files, (root) => layerBreaches(root)),
     [],
   );
 });

@@ -3,12 +3,12 @@
 #include <source_location>
 #include <string>
 
-#include "app/context/fatal_error.h"
 #include "app/src/lib/handle_command.h"
 #include "app/src/lib/manuscript_limits.h"
 #include "app/src/lib/run.h"
 #include "app/src/lib/startup_thread.h"
 #include "shell/core/app/builder.h"
+#include "shell/core/diagnostics.h"
 #include "shell/core/services/dialog/dialog_service.h"
 #include "shell/core/services/fs/fs_service.h"
 #include "shell/core/services/opener/opener_service.h"
@@ -18,17 +18,16 @@ namespace app {
 namespace {
 
 // Ends the process at once, without unwinding: nothing of start-up is worth finishing.
-[[noreturn]] void end_start_up(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+[[noreturn]] void end_start_up() {
   std::_Exit(101);
 }
 
 // A fatal error of start-up on the main thread: its report names the thread and where it was
 // raised.
-[[noreturn]] void fail_start_up(std::string message,
+[[noreturn]] void fail_start_up(std::string_view message,
                                 std::source_location where = std::source_location::current()) {
-  end_start_up(format_fatal_report(kMainThreadName, FatalError(std::move(message), where)));
+  shell::write_fatal_report(shell::kMainThreadName, where, message);
+  end_start_up();
 }
 
 void register_or_fail(shell::Builder& builder, std::unique_ptr<shell::Service> service) {
@@ -60,7 +59,8 @@ int run_with(const RunDependencies& dependencies) {
   }
   if (started.value() == StartupEnd::Fatal || !context) {
     // The start-up thread has written its own report.
-    end_start_up(kContextFailedLine);
+    std::fputs(kContextFailedLine, stderr);
+    end_start_up();
   }
 
   builder.set_settings(dependencies.settings);

@@ -2,12 +2,12 @@
 
 #include <pthread.h>
 
-#include <cstdio>
 #include <exception>
 #include <string>
 
 #include "app/context/fatal_error.h"
-#include "shell/core/services/fs/os_error.h"
+#include "shell/core/diagnostics.h"
+#include "shell/core/text/os_error.h"
 
 namespace app {
 
@@ -21,8 +21,7 @@ struct StartupState {
 };
 
 void report_fatal(const FatalError& error) {
-  const std::string report = format_fatal_report(kStartupThreadName, error);
-  std::fputs(report.c_str(), stderr);
+  shell::write_fatal_report(kStartupThreadName, error.location(), error.message());
 }
 
 void* startup_trampoline(void* argument) {
@@ -42,8 +41,8 @@ void* startup_trampoline(void* argument) {
 }
 
 shell::Error creation_failure(int code) {
-  return shell::Error{shell::ErrorKind::Io,
-                      "unable to create thread with 8MiB stack: " + shell::os_error_text(code)};
+  return shell::Error{shell::ErrorKind::Io, "unable to create thread with 8MiB stack: " +
+                                                shell::os_error_debug_text(code)};
 }
 
 }  // namespace

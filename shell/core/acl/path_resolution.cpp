@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "shell/core/acl/open_in_folder.h"
+#include "shell/core/text/os_error.h"
 
 namespace shell {
 
@@ -59,7 +59,7 @@ Result<std::string> read_link(int link, off_t size_hint, const std::string& show
   for (;;) {
     const ssize_t length = ::readlinkat(link, "", target.data(), target.size());
     if (length < 0) {
-      return Error{"cannot read link " + shown + ": " + std::strerror(errno)};
+      return Error{"cannot read link " + shown + ": " + os_error_text(errno)};
     }
     if (static_cast<std::size_t>(length) < target.size()) {
       target.resize(static_cast<std::size_t>(length));
@@ -70,7 +70,7 @@ Result<std::string> read_link(int link, off_t size_hint, const std::string& show
 }
 
 Error unknown_state(const std::string& path, int code) {
-  return Error{"cannot find the real location of " + path + ": " + std::strerror(code)};
+  return Error{"cannot find the real location of " + path + ": " + os_error_text(code)};
 }
 
 class Walk {

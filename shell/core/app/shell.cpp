@@ -1,8 +1,9 @@
 #include "shell/core/app/shell.h"
 
 #include <csignal>
-#include <cstdio>
+#include <source_location>
 
+#include "shell/core/diagnostics.h"
 #include "shell/core/ipc/local_origin.h"
 #include "shell/core/page_scripts/page_api_scripts.h"
 
@@ -55,8 +56,10 @@ int Shell::run() {
 }
 
 void Shell::set_up_application() {
+  // A fatal error of the event loop: it runs on the main thread.
   const auto fail = [this](const Error& error) {
-    std::fprintf(stderr, "Failed to setup app: %s\n", error.message.c_str());
+    write_fatal_report(kMainThreadName, std::source_location::current(),
+                       concat("Failed to setup app: ", error.message));
     m_backend->quit(101);
   };
   for (const WindowSpec& spec : m_context.configuration.windows) {

@@ -30,8 +30,8 @@ class Shell final : public WindowHost, public ServiceHost {
   int run();
 
   // Sets the application up once the event loop is ready: the windows marked for creation, the
-  // asset table's preparation, the setup hook. A failure is reported as
-  // "Failed to setup app: {error}" and ends the loop with 101.
+  // asset table's preparation, the setup hook. A failure is a fatal error of the main thread:
+  // its fatal report says "Failed to setup app: {error}", and the loop ends with 101.
   void set_up_application();
 
   const ServiceRegistry& services() const { return m_services; }

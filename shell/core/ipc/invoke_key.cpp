@@ -5,9 +5,9 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include "shell/core/ipc/z85.h"
+#include "shell/core/text/os_error.h"
 
 namespace shell {
 
@@ -20,7 +20,7 @@ Result<std::string> make_invoke_key() {
       if (errno == EINTR)
         continue;
       return Error{ErrorKind::Io,
-                   std::string("cannot read the system's random source: ") + std::strerror(errno)};
+                   "cannot read the system's random source: " + os_error_text(errno)};
     }
     filled += static_cast<std::size_t>(got);
   }

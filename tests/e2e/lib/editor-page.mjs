@@ -1,33 +1,35 @@
 // The editor page as the writer sees it, read and driven through the WebDriver session: buttons
 // clicked, text typed, and everything the page shows read back in one snapshot.
 import { By, Key } from "selenium-webdriver";
+import { ELEMENT_IDS } from "../../page/support/element-ids.js";
 import { pollFor } from "./x11.mjs";
 
-// Everything on the page that a writer reads, in one round trip.
-function readEditor() {
-  const text = (id) => document.getElementById(id).textContent;
-  const badge = document.getElementById("save-status");
-  const preview = document.getElementById("preview-text");
+// Everything on the page that a writer reads, in one round trip; `ids` are ELEMENT_IDS.
+function readEditor(ids) {
+  const element = (id) => document.getElementById(id);
+  const text = (id) => element(id).textContent;
+  const badge = element(ids.saveStatus);
+  const preview = element(ids.previewText);
   return {
-    fileName: text("current-file-name"),
+    fileName: text(ids.currentFileName),
     badge: badge.textContent,
     badgeUnsaved: badge.classList.contains("unsaved"),
-    text: document.getElementById("novel-input").value,
-    count: text("char-count"),
+    text: element(ids.novelInput).value,
+    count: text(ids.charCount),
     preview: preview.innerText,
     previewPlaceholder: preview.classList.contains("is-placeholder"),
-    folderLine: text("folder-name"),
-    countLine: text("file-list-count"),
-    upDisabled: document.getElementById("up-folder-button").disabled,
-    entries: [...document.querySelectorAll("#file-list > *")].map((element) =>
-      element.tagName === "BUTTON"
+    folderLine: text(ids.folderName),
+    countLine: text(ids.fileListCount),
+    upDisabled: element(ids.upFolderButton).disabled,
+    entries: [...element(ids.fileList).children].map((entry) =>
+      entry.tagName === "BUTTON"
         ? {
-            kind: element.classList.contains("folder-item") ? "folder" : "file",
-            name: element.textContent,
-            path: element.getAttribute("data-path"),
-            active: element.classList.contains("active"),
+            kind: entry.classList.contains("folder-item") ? "folder" : "file",
+            name: entry.textContent,
+            path: entry.getAttribute("data-path"),
+            active: entry.classList.contains("active"),
           }
-        : { kind: "note", text: element.innerText },
+        : { kind: "note", text: entry.innerText },
     ),
   };
 }
@@ -38,7 +40,7 @@ export class EditorPage {
   }
 
   async read() {
-    return this.session.executeScript(`return (${readEditor})()`);
+    return this.session.executeScript(`return (${readEditor})(arguments[0])`, ELEMENT_IDS);
   }
 
   // Polls the page until `accept(snapshot)` holds; returns that snapshot. On time-out the error
@@ -79,9 +81,10 @@ export class EditorPage {
   async clickEntry(name) {
     const entry = await pollFor(`the list entry "${name}"`, () =>
       this.session.executeScript(
-        `return [...document.querySelectorAll("#file-list > button")]
-           .find((entry) => entry.textContent === arguments[0]) ?? null;`,
+        `return [...document.getElementById(arguments[1]).children]
+           .find((entry) => entry.tagName === "BUTTON" && entry.textContent === arguments[0]) ?? null;`,
         name,
+        ELEMENT_IDS.fileList,
       ),
     );
     await entry.click();
@@ -89,11 +92,11 @@ export class EditorPage {
 
   // Picks an action in the action list and presses "実行".
   async runAction(value) {
-    await this.session.findElement(By.css(`#action-select option[value="${value}"]`)).click();
+    await this.session.findElement(By.css(`#${ELEMENT_IDS.actionSelect} option[value="${value}"]`)).click();
     await pollFor(`the action list on "${value}"`, async () =>
-      (await this.session.findElement(By.id("action-select")).getAttribute("value")) === value,
+      (await this.session.findElement(By.id(ELEMENT_IDS.actionSelect)).getAttribute("value")) === value,
     );
-    await this.click("run-action-button");
+    await this.click(ELEMENT_IDS.runActionButton);
   }
 
   // Types at the end of the text area, key by key, as the writer would. The driver types line
@@ -102,7 +105,7 @@ export class EditorPage {
     if ([...text].some((character) => character.codePointAt(0) > 0xffff)) {
       throw new Error(`the driver cannot type ${JSON.stringify(text)}; put such characters in the file`);
     }
-    const area = await this.session.findElement(By.id("novel-input"));
+    const area = await this.session.findElement(By.id(ELEMENT_IDS.novelInput));
     await area.click();
     await this.session.executeScript("arguments[0].selectionStart = arguments[0].value.length;", area);
     const keys = text.split("\n").flatMap((line, index) => (index === 0 ? [line] : [Key.ENTER, line]));

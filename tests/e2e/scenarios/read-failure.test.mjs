@@ -7,12 +7,7 @@ import { test } from "node:test";
 import { layOut, snapshot } from "../lib/disk.mjs";
 import { TITLES } from "../lib/dialogs.mjs";
 import { runScenario } from "../lib/scenario.mjs";
-
-const GENERIC_MESSAGE = [
-  "エラーが発生しました。",
-  "操作を完了できませんでした。",
-  "何度も発生する場合は、別の原稿フォルダでお試しください。",
-].join("\n\n");
+import { ERROR_MESSAGES } from "../../page/support/messages.js";
 
 test("read-failure", () =>
   runScenario("read-failure", async (t) => {
@@ -31,7 +26,7 @@ test("read-failure", () =>
     await t.page.clickEntry("ch2.txt");
     await t.screen.waitForWindow(TITLES.messageBox);
     await t.screenshot("1-error-message");
-    assert.deepEqual(await t.page.alerts(), [GENERIC_MESSAGE]);
+    assert.deepEqual(await t.page.alerts(), [ERROR_MESSAGES.generic]);
     assert.deepEqual(await t.page.read(), working, "the editor keeps ch1.txt");
     await t.dialogs.acknowledgeMessage();
 

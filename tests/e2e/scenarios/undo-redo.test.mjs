@@ -9,8 +9,8 @@ import path from "node:path";
 import { test } from "node:test";
 import { layOut, snapshot } from "../lib/disk.mjs";
 import { openManuscript } from "../lib/manuscript.mjs";
+import { pressAndWatch } from "../lib/press-and-watch.mjs";
 import { runScenario } from "../lib/scenario.mjs";
-import { sleep } from "../lib/x11.mjs";
 
 const shows = (page) => [page.text, page.count, page.preview, page.badge, page.badgeUnsaved];
 
@@ -44,18 +44,6 @@ async function typeAtEnd(t, text) {
   await t.screen.click(await t.onScreen("#novel-input"));
   await t.screen.key("ctrl+End");
   await t.screen.type(text);
-}
-
-// Presses `keys` one at a time in the main window, then watches the page for a while: a key that
-// would change it does so within a frame or two, so what the page shows after the pause is what
-// the keys did.
-async function pressAndWatch(t, keys, what, expected) {
-  await t.screen.focus(await t.mainWindow());
-  for (const key of keys) await t.screen.key(key);
-  for (let look = 0; look < 10; look += 1) {
-    await sleep(300);
-    assert.deepEqual(await t.page.read(), expected, `${what} changed the page`);
-  }
 }
 
 const A_TEXT = "一通目の原稿";

@@ -14,16 +14,6 @@ import { Screen } from "../../e2e/lib/x11.mjs";
 
 const quote = (text) => `'${text.replaceAll("'", "'\\''")}'`;
 
-// The message the page shows for a failure whose text holds none of its key words, as every
-// failure of the file-system service on these paths does.
-export const GENERIC_MESSAGE =
-  "エラーが発生しました。\n\n操作を完了できませんでした。\n\n何度も発生する場合は、別の原稿フォルダでお試しください。";
-
-// The message the page shows for a failed save whose text names the write command, as a save the
-// page cannot hand over to the shell does.
-export const SAVE_MESSAGE =
-  "ファイルを保存できませんでした。\n\n保存先のフォルダに書き込み権限がない可能性があります。\n\n別の場所に保存するか、通常の原稿フォルダを選択してください。";
-
 // The launcher keeps its process id through each exec, so the id it notes is the program's.
 // `fileSizeLimit`: a limit set before the program starts, as `ulimit -f` in the writer's shell
 // sets it, so that WebKit's processes inherit it too.

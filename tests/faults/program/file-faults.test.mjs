@@ -8,7 +8,8 @@ import { execFileSync } from "node:child_process";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { TITLES } from "../../e2e/lib/dialogs.mjs";
-import { GENERIC_MESSAGE, SAVE_MESSAGE, startFaultProgram } from "./fault-program.mjs";
+import { ERROR_MESSAGES } from "../../page/support/messages.js";
+import { startFaultProgram } from "./fault-program.mjs";
 
 const OLD_TEXT = "第一章 古い原稿\nこの行は残らなければならない。\n";
 
@@ -86,7 +87,7 @@ describe("with read-only and removed folders and files", () => {
         await program.page.runAction("save");
         await program.dialogs.answerQuestion("上書き保存の確認", "yes");
       });
-      assert.deepEqual(alerts, [GENERIC_MESSAGE]);
+      assert.deepEqual(alerts, [ERROR_MESSAGES.generic]);
       assert.deepEqual(await program.page.read(), before);
       assert.equal(await readFile(path.join(novel, "locked.txt"), "utf8"), OLD_TEXT);
       assert.deepEqual((await readdir(novel)).sort(), [
@@ -106,7 +107,7 @@ describe("with read-only and removed folders and files", () => {
         await program.page.runAction("save-as");
         await program.dialogs.saveAs(target);
       });
-      assert.deepEqual(alerts, [GENERIC_MESSAGE]);
+      assert.deepEqual(alerts, [ERROR_MESSAGES.generic]);
       assert.deepEqual(await program.page.read(), before);
       assert.deepEqual(await readdir(path.dirname(target)), []);
     }),
@@ -128,7 +129,7 @@ describe("with read-only and removed folders and files", () => {
         await program.page.runAction("save");
         await program.dialogs.answerQuestion("上書き保存の確認", "yes");
       });
-      assert.deepEqual(alerts, [GENERIC_MESSAGE]);
+      assert.deepEqual(alerts, [ERROR_MESSAGES.generic]);
       assert.deepEqual(await program.page.read(), before);
       assert.ok(!(await readdir(novel)).includes("part2"), "the removed folder came back");
       // Back to the manuscript folder for the reads below; the text stays unsaved.
@@ -170,7 +171,7 @@ describe("with read-only and removed folders and files", () => {
         assert.equal(before.fileName, "kept.txt");
         await change(path.join(novel, name));
         const alerts = await messageAfter(program, () => program.page.clickEntry(name));
-        assert.deepEqual(alerts, [GENERIC_MESSAGE]);
+        assert.deepEqual(alerts, [ERROR_MESSAGES.generic]);
         assert.deepEqual(await program.page.read(), before);
       }),
     );
@@ -186,7 +187,7 @@ describe("with read-only and removed folders and files", () => {
       await program.page.clickEntry("gone.txt");
       await program.dialogs.answerQuestion("未保存の変更があります", "yes");
     });
-    assert.deepEqual(alerts, [GENERIC_MESSAGE]);
+    assert.deepEqual(alerts, [ERROR_MESSAGES.generic]);
     assert.deepEqual(await program.page.read(), before);
   });
 });
@@ -274,7 +275,7 @@ describe("under a file-size limit", () => {
         await program.page.runAction("backup");
         await program.dialogs.acceptProposedSave();
       });
-      assert.deepEqual(alerts, [GENERIC_MESSAGE]);
+      assert.deepEqual(alerts, [ERROR_MESSAGES.generic]);
       assert.deepEqual(await program.page.read(), before);
       assert.deepEqual(await readdir(folder), ["long.txt"]);
       assert.match((await program.greet("still here")).value ?? "", /^Hello, still here! /);
@@ -289,7 +290,7 @@ describe("under a file-size limit", () => {
         await program.page.runAction("save");
         await program.dialogs.answerQuestion("上書き保存の確認", "yes");
       });
-      assert.deepEqual(alerts, [GENERIC_MESSAGE]);
+      assert.deepEqual(alerts, [ERROR_MESSAGES.generic]);
       assert.deepEqual(await program.page.read(), before);
       assert.equal(await readFile(path.join(folder, "long.txt"), "utf8"), OLD_TEXT);
       assert.deepEqual(await readdir(folder), ["long.txt"]);
@@ -356,7 +357,7 @@ describe("under a file-size limit set before the program started", () => {
       await program.screenshot("save-message");
       await program.dialogs.acknowledgeMessage();
       await new Promise((resolve) => setTimeout(resolve, 300));
-      assert.deepEqual(await program.alerts(), [SAVE_MESSAGE]);
+      assert.deepEqual(await program.alerts(), [ERROR_MESSAGES.save]);
       assert.deepEqual(await shown(), before);
       assert.equal(await readFile(path.join(folder, "long.txt"), "utf8"), OLD_TEXT);
       assert.deepEqual(await readdir(folder), ["long.txt"]);

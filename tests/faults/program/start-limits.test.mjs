@@ -1,7 +1,7 @@
 // A start-up whose window cannot be drawn: with a file-size limit smaller than the window's
 // picture, which WebKit hands from its web process to the program in one memory file, the window
-// would stay empty. The program says so in a message box and on standard error instead, and ends
-// with 101 once the box is answered.
+// would stay empty. The program says so in a message box and in a fatal report on standard error
+// instead, and ends with 101 once the box is answered.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { once } from "node:events";
@@ -61,8 +61,11 @@ for (const limit of [1024, 2 * 1024 * 1024]) {
       await desktop.pressUntilClosed(box, ["Return"]);
       const [code] = await ended;
       assert.equal(code, 101);
+      // A fatal error of the event loop, which runs on the main thread.
+      const [position, ...message] = standardError.split("\n");
+      assert.match(position, /^fatal error in thread 'main' at shell\/core\/app\/shell\.cpp:\d+:\d+:$/);
       assert.equal(
-        standardError,
+        message.join("\n"),
         `Failed to setup app: the window cannot be shown: the file-size limit (ulimit -f) of ${limit} bytes ` +
           "is smaller than the 3686400 bytes of its picture; start the program with a larger limit\n",
       );

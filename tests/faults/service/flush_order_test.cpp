@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/shell/fakes/shell_harness.h"
+#include "tests/support/temporary_folder.h"
 
 namespace shell::testing {
 namespace {

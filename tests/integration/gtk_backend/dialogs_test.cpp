@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <thread>
 
 #include "tests/integration/gtk_backend/backend_harness.h"
 #include "tests/integration/gtk_backend/desktop_user.h"
+#include "tests/support/temporary_folder.h"
 
 namespace backend_test {
 namespace {
@@ -29,8 +29,6 @@ class Dialogs : public testing::Test {
     const auto id = desktop_user::wait_for_window("^Daziv Uzivad【Orvane】$");
     ASSERT_TRUE(id);
     m_window_id = *id;
-    m_folder = fs::temp_directory_path() / ("daziv-dialogs-" + std::to_string(::getpid()));
-    fs::remove_all(m_folder);
     fs::create_directories(m_folder / "sub");
   }
   void TearDown() override {
@@ -38,10 +36,7 @@ class Dialogs : public testing::Test {
       m_user.join();
     }
     close_main_window();
-    fs::remove_all(m_folder);
   }
-
-  void write_file(const fs::path& path) { std::ofstream(path) << "text"; }
 
   // Runs the person's part on a thread of its own while the loop turns until `answered`.
   void act(std::function<void()> user, const bool& answered) {
@@ -59,7 +54,8 @@ class Dialogs : public testing::Test {
   }
 
   std::string m_window_id;
-  fs::path m_folder;
+  shell::testing::TemporaryFolder m_temporary{"daziv-dialogs"};
+  const fs::path& m_folder = m_temporary.path();
   std::thread m_user;
 };
 
@@ -139,7 +135,7 @@ TEST_P(OpenChooser, AnswersTheChosenPathOrNothing) {
   const OpenCase& row = GetParam();
   // The filter lists .txt files in any letter case and nothing else: see open-*.png.
   for (const char* name : {"chapter.txt", "B.TXT", "notes.md", "memo.txt.bak"}) {
-    write_file(m_folder / name);
+    shell::testing::write_file(m_folder / name, "text");
   }
   shell::OpenDialogRequest request;
   request.directory = row.directory;
@@ -272,7 +268,7 @@ class SaveChooser : public Dialogs, public testing::WithParamInterface<SaveCase>
 TEST_P(SaveChooser, PreparesNamesAndAsksBeforeReplacing) {
   const SaveCase& row = GetParam();
   if (row.existing_txt) {
-    write_file(m_folder / "chapter.txt");
+    shell::testing::write_file(m_folder / "chapter.txt", "text");
   }
   shell::SaveDialogRequest request;
   request.filters = kTextFilter;
@@ -344,7 +340,7 @@ TEST_F(Dialogs, SaveChooserForABareNameOpensInTheDocumentsFolder) {
   const fs::path user_dirs = fs::path(g_get_user_config_dir()) / "user-dirs.dirs";
   fs::create_directories(documents);
   fs::create_directories(user_dirs.parent_path());
-  std::ofstream(user_dirs) << "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n";
+  shell::testing::write_file(user_dirs, "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
   g_reload_user_special_dirs_cache();
 
   shell::SaveDialogRequest request;

@@ -58,7 +58,7 @@ TEST_P(TheProgramWithoutADisplay, WritesTheMainThreadsFatalReportAndExitsWith101
   const ProgramEnd end = run_program(GetParam());
   EXPECT_EQ(end.exit_code, 101);
   static const std::regex report(
-      "fatal error in thread 'main' at [^\n]*/app/src/lib/run_with\\.cpp:[0-9]+:[0-9]+:\n"
+      "fatal error in thread 'main' at app/src/lib/run_with\\.cpp:[0-9]+:[0-9]+:\n"
       "error while running the application: cannot open a display: is DISPLAY set and an X or "
       "Wayland session running\\?\n");
   EXPECT_TRUE(std::regex_match(end.standard_error, report)) << end.standard_error;

@@ -1,6 +1,7 @@
 // Node-side helpers: Debian's chromium through playwright-core, the front end served from src/,
 // and the editor page opened with the shell double in place.
 import { chromium } from "playwright-core";
+import { ELEMENT_IDS } from "./element-ids.js";
 import { installShellDouble } from "./shell-double.js";
 import { startStaticServer } from "./static-server.js";
 
@@ -123,27 +124,27 @@ export class EditorPage {
 
   // An edit by the writer: one input event, as typing or pasting gives.
   async edit(text) {
-    await this.page.fill("#novel-input", text);
+    await this.page.fill(`#${ELEMENT_IDS.novelInput}`, text);
     await this.settle();
   }
 
   async runAction(value) {
-    await this.page.selectOption("#action-select", value);
-    await this.click("#run-action-button");
+    await this.page.selectOption(`#${ELEMENT_IDS.actionSelect}`, value);
+    await this.click(`#${ELEMENT_IDS.runActionButton}`);
   }
 
   // Opens a file through "txtを開く"; with unsaved text the question must be answered first.
   async openFile(filePath, text) {
     await this.answer("open", { value: filePath });
     await this.answer("readTextFile", { value: text });
-    await this.click("#open-file-button");
+    await this.click(`#${ELEMENT_IDS.openFileButton}`);
   }
 
   // Chooses a manuscript folder whose listing is `entries`.
   async chooseFolder(folderPath, entries) {
     await this.answer("open", { value: folderPath });
     await this.answer("readDir", { value: entries });
-    await this.click("#open-folder-button");
+    await this.click(`#${ELEMENT_IDS.openFolderButton}`);
   }
 
   async requestClose() {
@@ -154,27 +155,28 @@ export class EditorPage {
 
   // Everything the writer can see of the editor's state.
   async state() {
-    return this.page.evaluate(() => {
-      const text = (id) => document.getElementById(id).textContent;
+    return this.page.evaluate((ids) => {
+      const element = (id) => document.getElementById(id);
+      const text = (id) => element(id).textContent;
       return {
-        fileName: text("current-file-name"),
-        badge: text("save-status"),
-        badgeUnsaved: document.getElementById("save-status").classList.contains("unsaved"),
-        folderLine: text("folder-name"),
-        countLine: text("file-list-count"),
-        upDisabled: document.getElementById("up-folder-button").disabled,
-        text: document.getElementById("novel-input").value,
-        charCount: text("char-count"),
-        previewHtml: document.getElementById("preview-text").innerHTML,
-        previewPlaceholder: document.getElementById("preview-text").classList.contains("is-placeholder"),
-        action: document.getElementById("action-select").value,
-        list: [...document.getElementById("file-list").children].map((child) => ({
+        fileName: text(ids.currentFileName),
+        badge: text(ids.saveStatus),
+        badgeUnsaved: element(ids.saveStatus).classList.contains("unsaved"),
+        folderLine: text(ids.folderName),
+        countLine: text(ids.fileListCount),
+        upDisabled: element(ids.upFolderButton).disabled,
+        text: element(ids.novelInput).value,
+        charCount: text(ids.charCount),
+        previewHtml: element(ids.previewText).innerHTML,
+        previewPlaceholder: element(ids.previewText).classList.contains("is-placeholder"),
+        action: element(ids.actionSelect).value,
+        list: [...element(ids.fileList).children].map((child) => ({
           className: child.className,
           path: child.getAttribute("data-path"),
           text: child.innerText,
         })),
       };
-    });
+    }, ELEMENT_IDS);
   }
 }
 

@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
+
+#include "tests/support/temporary_folder.h"
 
 namespace shell {
 namespace {
@@ -22,12 +23,9 @@ namespace fs = std::filesystem;
 //   home/escape -> outside   home/dangling -> outside/not-yet   home/inner -> home/sub
 //   outside/a.txt  outside/dir/x.txt  outside/dir/sub/y.txt  outside/novel*/a.txt
 //   outside/novels/a.txt  outside/to-home -> home   home-link -> home
-class FileSystemReachTest : public testing::Test {
+class FileSystemReachTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "reach-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    m_root = fs::canonical(templ);
     for (const char* dir : {"home/sub/deeper", "home/.hidden", "home/Documents", "outside/dir/sub",
                             "outside/novel*", "outside/novels"}) {
       fs::create_directories(m_root / dir);
@@ -36,7 +34,7 @@ class FileSystemReachTest : public testing::Test {
          {"home/notes.txt", "home/sub/deeper/file.txt", "home/.hidden/x",
           "home/Documents/draft.txt", "outside/a.txt", "outside/b.txt", "outside/dir/x.txt",
           "outside/dir/sub/y.txt", "outside/novel*/a.txt", "outside/novels/a.txt"}) {
-      std::ofstream(m_root / file) << "text";
+      shell::testing::write_file(m_root / file, "text");
     }
     fs::create_directory_symlink(m_root / "outside", m_root / "home/escape");
     fs::create_symlink(m_root / "outside/not-yet", m_root / "home/dangling");
@@ -44,8 +42,6 @@ class FileSystemReachTest : public testing::Test {
     fs::create_directory_symlink(m_root / "home", m_root / "outside/to-home");
     fs::create_directory_symlink(m_root / "home", m_root / "home-link");
   }
-
-  void TearDown() override { fs::remove_all(m_root); }
 
   std::string at(std::string_view relative) const { return (m_root / relative).string(); }
 
@@ -79,7 +75,8 @@ class FileSystemReachTest : public testing::Test {
     EXPECT_EQ(checked.error().message, "forbidden path: " + at(relative));
   }
 
-  fs::path m_root;
+  shell::testing::TemporaryFolder m_folder{"reach"};
+  const fs::path& m_root = m_folder.path();
 };
 
 TEST_F(FileSystemReachTest, AdmitsTheHomeFolderAndEverythingBeneathIt) {
@@ -177,7 +174,7 @@ TEST_F(FileSystemReachTest, AdmitsAFileThatASaveDialogPickedBeforeItExists) {
   const auto reach = make_reach();
   ASSERT_TRUE(reach->allow_file(at("outside/dir/../saved.txt")));
   expect_admitted(*reach, "outside/saved.txt");
-  std::ofstream(m_root / "outside/saved.txt") << "written";
+  shell::testing::write_file(m_root / "outside/saved.txt", "written");
   expect_admitted(*reach, "outside/saved.txt");
 }
 
@@ -196,7 +193,7 @@ TEST_F(FileSystemReachTest, PickedFolderWithEverythingBeneathItAdmitsLaterFiles)
   ASSERT_TRUE(reach->allow_directory(at("outside/dir"), DirectoryReach::Everything));
   expect_admitted(*reach, "outside/dir/sub/y.txt");
   fs::create_directories(m_root / "outside/dir/sub/later");
-  std::ofstream(m_root / "outside/dir/sub/later/chapter.txt") << "new";
+  shell::testing::write_file(m_root / "outside/dir/sub/later/chapter.txt", "new");
   expect_admitted(*reach, "outside/dir/sub/later/chapter.txt");
   expect_refused(*reach, "outside/dir/../a.txt");
   expect_refused(*reach, "outside/dirt");
@@ -278,8 +275,8 @@ TEST_F(FileSystemReachTest, HoldsTheFolderAndTheEntryThatWereJudged) {
 // the two.
 TEST_F(FileSystemReachTest, AFolderSwappedForALinkAfterTheCheckIsNotFollowed) {
   const auto reach = make_reach();
-  std::ofstream(m_root / "outside/dir/file.txt") << "outside";
-  std::ofstream(m_root / "home/sub/file.txt") << "inside";
+  shell::testing::write_file(m_root / "outside/dir/file.txt", "outside");
+  shell::testing::write_file(m_root / "home/sub/file.txt", "inside");
   const auto held = reach->hold(at("home/sub/file.txt"));
   ASSERT_TRUE(held) << held.error().message;
   fs::rename(m_root / "home/sub", m_root / "home/sub-moved");

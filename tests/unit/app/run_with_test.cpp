@@ -1,11 +1,26 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
 
 #include "app/context/build_context.h"
 #include "app/context/fatal_error.h"
 #include "app/src/lib/run.h"
 #include "daziv_assets/embedded_asset_table.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/unit/shell/fakes/fake_backend.h"
-#include "tests/unit/shell/fakes/shell_harness.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DAZIV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#define DAZIV_ADDRESS_SANITIZER __has_feature(address_sanitizer)
+#else
+#define DAZIV_ADDRESS_SANITIZER 0
+#endif
 
 namespace app {
 namespace {
@@ -37,9 +52,10 @@ TEST_F(RunWithDeathTest, AFatalErrorWhileTheContextIsBuiltReportsItAndExitsWith1
     raise_fatal("the version text does not parse");
   };
   EXPECT_EXIT(run_with(dependencies), ::testing::ExitedWithCode(101),
-              "^fatal error in thread 'generated-context-builder-thread' at [^\n]*run_with_test"
-              "[^\n]*\nthe version text does not parse\nthe generated application context failed "
-              "while it was being created\n$");
+              "^fatal error in thread 'generated-context-builder-thread' at "
+              "tests/unit/app/run_with_test\\.cpp:[0-9]+:[0-9]+:\n"
+              "the version text does not parse\n"
+              "the generated application context failed while it was being created\n$");
 }
 
 TEST_F(RunWithDeathTest, ABackendThatCannotConnectWritesTheMainThreadsFatalReportAndExitsWith101) {
@@ -50,8 +66,38 @@ TEST_F(RunWithDeathTest, ABackendThatCannotConnectWritesTheMainThreadsFatalRepor
     return backend;
   };
   EXPECT_EXIT(run_with(program_with(no_display, m_home)), ::testing::ExitedWithCode(101),
-              "^fatal error in thread 'main' at [^\n]*run_with\\.cpp:[0-9]+:[0-9]+:\n"
+              "^fatal error in thread 'main' at app/src/lib/run_with\\.cpp:[0-9]+:[0-9]+:\n"
               "error while running the application: cannot open a display: is DISPLAY set\\?\n$");
+}
+
+// Leaves the process less address space than the start-up thread's 8 MiB stack needs.
+void leave_no_room_for_a_thread_stack() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line) && !line.starts_with("VmSize:")) {
+  }
+  const rlim_t in_use = std::stoull(line.substr(line.find_first_of("0123456789"))) * 1024;
+  const rlimit limit{in_use + 4 * 1024 * 1024, in_use + 4 * 1024 * 1024};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) {
+    std::perror("setrlimit");
+    std::_Exit(2);
+  }
+}
+
+TEST_F(RunWithDeathTest, AStartUpThreadThatCannotBeCreatedWritesTheMainThreadsFatalReport) {
+#if DAZIV_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+#endif
+  const RunDependencies dependencies = program_with(std::make_unique<FakeBackend>, m_home);
+  EXPECT_EXIT(
+      {
+        leave_no_room_for_a_thread_stack();
+        run_with(dependencies);
+      },
+      ::testing::ExitedWithCode(101),
+      "^fatal error in thread 'main' at app/src/lib/run_with\\.cpp:[0-9]+:[0-9]+:\n"
+      "unable to create thread with 8MiB stack: Resource temporarily unavailable "
+      "\\(os error 11, kind would-block\\)\n$");
 }
 
 TEST(RunWith, AWindowThatCannotBeCreatedEndsTheRunWith101) {
@@ -64,8 +110,12 @@ TEST(RunWith, AWindowThatCannotBeCreatedEndsTheRunWith101) {
   };
   ::testing::internal::CaptureStderr();
   const int exit_code = run_with(program_with(failing_window, home));
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Failed to setup app: the web view cannot be created\n");
+  // A fatal error of the event loop, which runs on the main thread.
+  static const std::regex report(
+      "fatal error in thread 'main' at shell/core/app/shell\\.cpp:[0-9]+:[0-9]+:\n"
+      "Failed to setup app: the web view cannot be created\n");
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(std::regex_match(written, report)) << written;
   EXPECT_EQ(exit_code, 101);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/core/app/builder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "shell/core/assets/static_asset_table.h"
@@ -128,7 +129,11 @@ TEST(ShellSetUp, AWindowThatCannotBeCreatedEndsTheLoopWith101) {
   auto shell = std::move(builder).build(minimal_context(), std::move(backend)).value();
   ::testing::internal::CaptureStderr();
   const int exit_code = shell->run();
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Failed to setup app: no web view\n");
+  // A fatal error of the event loop, which runs on the main thread.
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              ::testing::MatchesRegex("fatal error in thread 'main' at "
+                                      "shell/core/app/shell\\.cpp:[0-9]+:[0-9]+:\n"
+                                      "Failed to setup app: no web view\n"));
   EXPECT_EQ(exit_code, 101);
 }
 

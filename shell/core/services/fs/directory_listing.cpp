@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "shell/core/services/fs/os_error.h"
 #include "shell/core/text/concat.h"
+#include "shell/core/text/os_error.h"
 #include "shell/core/unique_fd.h"
 
 namespace shell {

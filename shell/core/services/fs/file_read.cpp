@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <string>
 
-#include "shell/core/services/fs/os_error.h"
 #include "shell/core/text/concat.h"
+#include "shell/core/text/os_error.h"
 #include "shell/core/unique_fd.h"
 
 namespace shell {

@@ -9,10 +9,10 @@
 
 #include "shell/core/services/fs/file_attributes.h"
 #include "shell/core/services/fs/in_place_write.h"
-#include "shell/core/services/fs/os_error.h"
 #include "shell/core/services/fs/replacement_file.h"
 #include "shell/core/services/fs/write_all.h"
 #include "shell/core/text/concat.h"
+#include "shell/core/text/os_error.h"
 #include "shell/core/unique_fd.h"
 
 namespace shell {

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "shell/core/services/fs/os_error.h"
 #include "shell/core/text/concat.h"
+#include "shell/core/text/os_error.h"
 
 namespace shell {
 

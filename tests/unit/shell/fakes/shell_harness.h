@@ -10,28 +10,11 @@
 #include <vector>
 
 #include "shell/core/app/builder.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/unit/shell/fakes/fake_backend.h"
 
 namespace shell::testing {
 
-// A folder under the system's temporary folder, removed with everything in it at the end.
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  ~TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const std::filesystem::path& path() const { return m_path; }
-
- private:
-  std::filesystem::path m_path;
-};
-
-// Writes `content` to `path`, creating the file.
-void write_file(const std::filesystem::path& path, std::string_view content);
-std::string read_file(const std::filesystem::path& path);
-// The names of what `folder` holds, sorted.
-std::vector<std::string> names_in(const std::filesystem::path& folder);
 // What a child process reported and how it ended (as waitpid tells it).
 struct ChildReport {
   std::string text;
