@@ -5,7 +5,7 @@
 // check asks. The namespace numbers its processes apart, so the server ends when it is stopped.
 // Nothing outside the test's own folder is changed.
 import { execFile, spawn } from "node:child_process";
-import { mkdir, mkdtemp, rm } from "node:fs/promises";
+import { access, mkdir, mkdtemp, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
@@ -22,15 +22,25 @@ function ended(child) {
   });
 }
 
-// A child whose standard error is kept for a failure message.
-function start(command, args, env) {
+// A child whose standard error is kept for a failure message; `end` is how it is stopped.
+function start(command, args, env, end = async (child) => child.kill("SIGTERM")) {
   const child = spawn(command, args, { stdio: ["ignore", "ignore", "pipe"], env });
+  child.end = () => end(child);
   child.said = "";
   child.stderr.setEncoding("utf8");
   child.stderr.on("data", (chunk) => {
     child.said += chunk;
   });
   return child;
+}
+
+// unshare waits for its child through SIGTERM. The child is the namespace's first process: killed,
+// it takes the namespace with it, and unshare collects it and ends.
+async function endNamespace(unshare) {
+  const children = await readFile(`/proc/${unshare.pid}/task/${unshare.pid}/children`, "utf8").catch(() => "");
+  const first = children.trim().split(/\s+/).filter(Boolean);
+  if (first.length === 0) unshare.kill("SIGKILL");
+  for (const pid of first) process.kill(Number(pid), "SIGKILL");
 }
 
 const gone = (child) => child.exitCode !== null || child.signalCode !== null;
@@ -45,17 +55,25 @@ export async function startInputMethod() {
   const env = { PATH: process.env.PATH, HOME: home, GSETTINGS_BACKEND: "memory", LANG: "C.UTF-8" };
   const children = [];
   const stop = async () => {
-    // unshare waits for its child through SIGTERM; killed, it takes the namespace with it.
     for (const child of children.reverse()) {
-      if (!gone(child)) child.kill("SIGKILL");
+      if (!gone(child)) await child.end();
       await ended(child);
     }
     await rm(folder, { recursive: true, force: true });
   };
   try {
     const asUser = process.getuid() === 0 ? ["--map-user=65534", "--map-group=65534"] : ["--map-current-user"];
-    const server = start("unshare", [...asUser, "--pid", "--fork", "--kill-child", CONVERSION_SERVER], env);
+    const server = start("unshare", [...asUser, "--pid", "--fork", "--kill-child", CONVERSION_SERVER], env, endNamespace);
     children.push(server);
+    // The engine finds the server by the address it writes there; an engine that finds none
+    // starts a server of its own, which as root would refuse.
+    const serverAddress = path.join(home, ".config", "mozc", ".session.ipc");
+    const listening = await pollFor("the conversion server's address", async () => {
+      if (gone(server)) return server;
+      await access(serverAddress);
+      return true;
+    });
+    if (listening !== true) throw new Error(`the conversion server ended: ${server.said || "nothing said"}`);
     const daemon = start(
       "ibus-daemon",
       ["--panel=disable", "--emoji-extension=disable", "--config=disable", `--address=${address}`],
