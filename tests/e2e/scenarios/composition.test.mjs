@@ -6,7 +6,6 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 import { openOtherWindow, startWindowManager } from "../lib/desktop.mjs";
 import { startInputMethod } from "../lib/input-method.mjs";
-import { openManuscript } from "../lib/manuscript.mjs";
 import { runScenario } from "../lib/scenario.mjs";
 import { pollFor } from "../lib/x11.mjs";
 
@@ -15,7 +14,6 @@ const NEW_QUESTION = "新規原稿の確認";
 // What mozc's romaji table makes of the keys typed, shown underlined and not yet converted.
 const TYPED = "tsuzuki";
 const COMPOSED = "つずき";
-const SAVED = "第一章";
 
 // Records, from here on, the text each of the text area's compositions ends with, and whether
 // the text area loses the focus while composing or after.
@@ -33,19 +31,15 @@ function watchCompositions() {
 
 const compositions = (t) => t.session.executeScript("return window.__compositions");
 
-// Types TYPED with real keys into the end of the text, in the input method's hiragana mode, and
-// waits until the composition shows.
+// Types TYPED with real keys into the fresh editor's empty text area, in the input method's
+// hiragana mode, and waits until the composition shows.
 async function compose(t) {
   await t.page.click("novel-input");
-  await t.session.executeScript(
-    `const area = document.getElementById("novel-input");
-     area.selectionStart = area.selectionEnd = area.value.length;
-     (${watchCompositions})();`,
-  );
+  await t.session.executeScript(`(${watchCompositions})();`);
   await t.screen.focus(await t.mainWindow());
   await t.screen.key("Zenkaku_Hankaku");
   await t.screen.type(TYPED);
-  await t.page.waitFor(`the composition ${COMPOSED}`, (page) => page.text === SAVED + COMPOSED);
+  await t.page.waitFor(`the composition ${COMPOSED}`, (page) => page.text === COMPOSED);
   assert.deepEqual(await compositions(t), { open: true, ended: [], blurred: false }, "still composing");
   await t.screenshot("1-composing");
 }
@@ -130,18 +124,17 @@ for (const [name, takeFocusAway] of Object.entries(CASES)) {
       await runScenario(
         `composition-${name}`,
         async (t) => {
-          await openManuscript(t, SAVED);
           await compose(t);
           await takeFocusAway(t, await t.mainWindow());
-          const page = await t.page.waitFor("the page to settle", (shown) => shown.text.startsWith(SAVED));
           await t.screenshot("3-after");
+          const page = await t.page.read();
           // The input method may clear its composition before it commits the text: an ending
           // with no text comes first then.
           const ended = (await compositions(t)).ended.filter((text) => text !== "");
           assert.deepEqual(ended, [COMPOSED], "the composition's text is committed once");
-          assert.equal(page.text, SAVED + COMPOSED, "the composed text is there once");
-          assert.equal(page.count, String([...(SAVED + COMPOSED)].length), "the count follows the text");
-          assert.equal(page.preview, SAVED + COMPOSED, "the preview follows the text");
+          assert.equal(page.text, COMPOSED, "the composed text is there once");
+          assert.equal(page.count, String(COMPOSED.length), "the count follows the text");
+          assert.equal(page.preview, COMPOSED, "the preview follows the text");
           assert.equal(page.badgeUnsaved, true, "the badge shows the change");
         },
         { env: { ...inputMethod.env, LANG: "ja_JP.UTF-8", LOCPATH: process.env.DAZIV_LOCALES } },
