@@ -3,7 +3,9 @@
 # each manuscript size every case runs at once, each on its own Xvfb (1600x900, black) with its
 # own throw-away home folder, and the keys go to them in turns. One JSON line per case and size
 # goes to OUT, with the load average before and after each size; pictures of every screen with
-# the polled region framed go to OUT's folder (shots/).
+# the polled region framed go to OUT's folder (shots/). The smallest size is one character, not
+# an empty text area: a key that fills or empties the text area makes WebKit redraw the whole view,
+# which is not what a key costs while writing (key_to_pixel's text says more).
 #   bench/keys.sh PROGRAM TOOLS_DIR SRC_DIR OUT [KEYS] [SIZES...]
 # Environment: DAZIV_KEYS_BEFORE, another build of the program to time beside it (as
 # "program-before"); DAZIV_KEYS_CASES, the names of the cases to run (default: all).
@@ -17,7 +19,7 @@ program="$(absolute "$1")" tools="$(absolute "$2")" src="$(absolute "$3")" out="
 keys="${5:-11}"
 shift $(($# < 5 ? $# : 5))
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(0 3000 10000 100000)
+[ ${#sizes[@]} -gt 0 ] || sizes=(1 3000 10000 100000)
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/daziv-keys.XXXXXX")"
 shots="$(dirname "$out")/shots"
 mkdir -p "$shots"

@@ -1,13 +1,15 @@
 // Where one key's time goes, from a folder written by bench/keys_trace.sh: for every key timed
 // (key_to_pixel's trace lines), the processor time each process spent between the key and its
 // pixels (from the scheduler's switch events), and the area the X server was told was drawn
-// (damage_log) from the key until 50 ms after its pixels were seen; then the same processor time
+// (damage_log): the union of the rectangles from the key until nothing has been drawn for 300 ms,
+// in pixels and as a share of the 1280x720 window; then the same processor time
 // over the whole key, from the key until the text area had settled after it, with the share of
 // each process's main thread in brackets. Prints one table for each kind of key (ASCII,
 // Japanese): one line a key and the medians.
 //   node bench/keys_timeline.mjs DIR
 import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
+import { drawingOfKey, parseDamageLine, unionArea } from "./damage_area.mjs";
 import { median, round } from "./page/common.mjs";
 
 const dir = process.argv[2];
@@ -32,10 +34,8 @@ if (keys.length === 0) {
   process.exit(1);
 }
 
-const drawn = lines("damage.txt")
-  .map((line) => line.match(/^([\d.]+) (-?\d+),(-?\d+) (\d+)x(\d+)$/))
-  .filter(Boolean)
-  .map(([, at, , , width, height]) => ({ at: Number(at), pixels: width * height }));
+const drawn = lines("damage.txt").map(parseDamageLine).filter(Boolean);
+const kWindowPixels = 1280 * 720;
 
 // Only the case's own processes count, where keys_trace.sh listed them.
 const ours = new Set(lines("processes.txt").filter(Boolean).map(Number));
@@ -82,7 +82,7 @@ const perKey = keys.map(({ sent, seen, kind, settled }) => ({
   settleMs: settled - sent,
   cpu: cpuByProcess(sent, seen),
   whole: cpuByProcess(sent, settled),
-  pixels: drawn.filter((d) => d.at >= sent && d.at <= seen + 50).reduce((a, d) => a + d.pixels, 0),
+  pixels: unionArea(drawingOfKey(drawn, sent, settled)),
 }));
 // Processes that took half a millisecond a key or more over the whole key get a column each; the
 // rest (kernel threads, mostly) are summed; the timer and the tracers themselves are left out.
@@ -100,6 +100,7 @@ for (const k of perKey) {
   }
 }
 names.push("others");
+const drawnCell = (pixels) => `${pixels} (${round((100 * pixels) / kWindowPixels, 0)} %)`;
 const figure = (cpu, name, part = "all") => cpu.get(name)?.[part] ?? 0;
 const cell = (k, name) => round(figure(k.cpu, name), 1);
 const wholeCell = (k, name) =>
@@ -117,7 +118,7 @@ for (const kind of [...new Set(perKey.map((k) => k.kind))]) {
   console.log(`|---|${names.map(() => "---").join("|")}|---|---|${names.map(() => "---").join("|")}|`);
   for (const k of ofKind) {
     console.log(
-      `| ${round(k.ms, 1)} | ${names.map((n) => cell(k, n)).join(" | ")} | ${k.pixels} | ` +
+      `| ${round(k.ms, 1)} | ${names.map((n) => cell(k, n)).join(" | ")} | ${drawnCell(k.pixels)} | ` +
         `${round(k.settleMs, 1)} | ${names.map((n) => wholeCell(k, n)).join(" | ")} |`,
     );
   }
@@ -125,7 +126,7 @@ for (const kind of [...new Set(perKey.map((k) => k.kind))]) {
   console.log(
     `| ${bold(medianOf(ofKind, (k) => k.ms))} | ` +
       `${names.map((n) => bold(medianOf(ofKind, (k) => figure(k.cpu, n)))).join(" | ")} | ` +
-      `**${medianOf(ofKind, (k) => k.pixels)}** | ${bold(medianOf(ofKind, (k) => k.settleMs))} | ` +
+      `**${drawnCell(medianOf(ofKind, (k) => k.pixels))}** | ${bold(medianOf(ofKind, (k) => k.settleMs))} | ` +
       names
         .map((n) =>
           n === "others"

@@ -137,10 +137,12 @@ if (existsSync(keysFile)) {
     const all = samples(run);
     const missed = missedKeys(run);
     const ratio = (floor) => (at(floor, chars) ? round(median(all) / median(samples(at(floor, chars))), 2) : "–");
-    return `${round(median(all), 1)} / ${round(percentile(all, 90), 1)} (${ratio("bare-textarea")}×, ${ratio("text-view")}×)${missed ? ` ${missed} missed` : ""}`;
+    return `${round(median(all), 1)} / ${round(percentile(all, 90), 1)} (${ratio("bare-editor-never")}×, ${ratio("bare-textarea-never")}×)${missed ? ` ${missed} missed` : ""}`;
   };
+  // The floors are drawn as the program draws here (never composited): the editor's own page in a
+  // bare window, and a bare text area.
   lines.push(
-    "## Key to pixel (median / p90 ms; ratio of medians to the bare text area, to GtkTextView)",
+    "## Key to pixel (median / p90 ms; ratio of medians to the editor's page in a bare window and to a bare text area, both never composited)",
     "",
     `Keys a case and size: ${runs[0].ascii.length + runs[0].japanese.length} (ASCII and Japanese); load: ${sizes
       .map((chars) => `${chars}: ${at(cases[0], chars)?.load_before} → ${at(cases[0], chars)?.load_after}`)

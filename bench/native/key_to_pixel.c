@@ -112,33 +112,44 @@ static size_t append_chars(char** out, const char* piece, size_t room) {
   return chars;
 }
 
-/* `chars` characters (UTF-16 units: all of them are in the Basic Multilingual Plane), the last
- * one a line break, so the caret ends at the start of an empty line. */
+/* `chars` characters (UTF-16 units: all of them are in the Basic Multilingual Plane) in lines of
+ * 40 to 80, the last one short and not ended, so the caret ends after prose on a line that
+ * already holds text, as where a writer goes on writing. A key typed on an empty last line, or in
+ * a text area that a deletion has emptied, makes this WebKit redraw the whole view, which is not
+ * what a key costs while writing: the keys are never timed there. */
 static void make_text(size_t chars) {
   g_text = malloc(chars * 3 + 1);
   char* out = g_text;
   size_t left = chars;
   uint32_t seed = 12345;
-  while (left > 1) {
+  while (left > 0) {
     seed = seed * 1103515245u + 12345u;
-    const size_t target = 40 + (seed >> 16) % 41;
+    size_t target = 40 + (seed >> 16) % 41;
+    /* The last line holds at most 20 characters, so that a key typed at its end never wraps it
+     * (a wrap scrolls the whole text area). */
+    const size_t last_line = 20;
+    size_t room = left;
+    if (left <= last_line) {
+      target = room = left;
+    } else if (left <= target + last_line + 1) {
+      target = room = left - last_line - 1;
+    }
     /* A paragraph opens with an ideographic space, as manuscripts do. */
-    size_t line = append_chars(&out, "　", left - 1);
-    while (line < target && line < left - 1) {
+    size_t line = append_chars(&out, "　", room);
+    while (line < target) {
       seed = seed * 1103515245u + 12345u;
       const char* sentence = kSentences[(seed >> 16) % kSentenceCount];
       const size_t length = utf8_chars(sentence);
       if (line >= 40 && line + length > 80) {
         break;
       }
-      line += append_chars(&out, sentence, left - 1 - line);
+      line += append_chars(&out, sentence, room - line);
     }
     left -= line;
-    *out++ = '\n';
-    --left;
-  }
-  if (left == 1) {
-    *out++ = '\n';
+    if (left > 1) {
+      *out++ = '\n';
+      --left;
+    }
   }
   *out = '\0';
   g_text_bytes = (size_t)(out - g_text);
@@ -359,9 +370,9 @@ static void write_shot(Case* c, const char* folder, int chars) {
   XDestroyImage(image);
 }
 
-/* Types one key, finds where the text area changed: that box, a little widened, is the caret's
- * region. The key is then deleted again. */
-static void try_caret(Case* c) {
+/* Types one key and finds where the text area changed: that box, a little widened, is the
+ * caret's region. False when the area, once settled, shows no difference. */
+static int try_caret_once(Case* c) {
   XImage* before = grab(c, c->search);
   tap(c, c->keys[0]);
   for (const double deadline = now_ms() + 10000;;) {
@@ -392,13 +403,24 @@ static void try_caret(Case* c) {
   XDestroyImage(before);
   XDestroyImage(after);
   if (x1 < 0) {
-    fail(c, "a key changed nothing in the text area (is it focused?)");
+    return 0;
   }
   const int pad = 2;
   c->region.x = c->search.x + (x0 > pad ? x0 - pad : 0);
   c->region.y = c->search.y + (y0 > pad ? y0 - pad : 0);
   c->region.w = x1 - x0 + 1 + 2 * pad;
   c->region.h = y1 - y0 + 1 + 2 * pad;
+  return 1;
+}
+
+/* A change that leaves no difference once the area has settled was not the key's (a scroll bar
+ * fading after the paste, say): then the key is typed again. The key is deleted by the caller. */
+static void try_caret(Case* c) {
+  for (int tries = 0; !try_caret_once(c); ++tries) {
+    if (tries == 2) {
+      fail(c, "a key changed nothing in the text area (is it focused?)");
+    }
+  }
 }
 
 /* The first key after the paste may scroll the text area to the caret, which changes all of it:

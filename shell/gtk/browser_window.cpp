@@ -11,6 +11,7 @@
 #include "shell/gtk/edit_history.h"
 #include "shell/gtk/editing_keys.h"
 #include "shell/gtk/empty_paste.h"
+#include "shell/gtk/file_size_limit.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/navigation_policy.h"
 #include "shell/gtk/start_up_script.h"
@@ -41,15 +42,27 @@ GObjectPtr<GdkPixbuf> pixbuf_from(const IconImage& icon) {
   return pixbuf;
 }
 
+// A resize or a maximise may not pass the definition's largest size, nor the size whose picture
+// the file-size limit still lets WebKit hand over: past it the window would stay black.
+void keep_within_largest_size(GtkWindow* window, const WindowSpec& spec) {
+  const auto to_pixels = [](const std::optional<double>& value) -> std::optional<int> {
+    return value ? std::optional<int>(logical_pixels(*value)) : std::nullopt;
+  };
+  const auto largest =
+      largest_window(file_size_limit(), spec.width, spec.height, to_pixels(spec.max_width),
+                     to_pixels(spec.max_height), gtk_widget_get_scale_factor(GTK_WIDGET(window)));
+  if (largest) {
+    GdkGeometry limits{};
+    limits.max_width = largest->width;
+    limits.max_height = largest->height;
+    gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MAX_SIZE);
+  }
+}
+
 void apply_window_spec(GtkWindow* window, const WindowSpec& spec) {
   gtk_window_set_title(window, spec.title.c_str());
   gtk_window_set_default_size(window, logical_pixels(spec.width), logical_pixels(spec.height));
-  if (spec.max_width || spec.max_height) {
-    GdkGeometry limits{};
-    limits.max_width = spec.max_width ? logical_pixels(*spec.max_width) : G_MAXSHORT;
-    limits.max_height = spec.max_height ? logical_pixels(*spec.max_height) : G_MAXSHORT;
-    gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MAX_SIZE);
-  }
+  keep_within_largest_size(window, spec);
   gtk_window_set_resizable(window, spec.resizable);
   gtk_window_set_deletable(window, spec.closable);
   gtk_window_set_decorated(window, spec.decorations);

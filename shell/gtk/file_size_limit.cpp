@@ -1,5 +1,6 @@
 #include "shell/gtk/file_size_limit.h"
 
+#include <glib.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -44,6 +45,29 @@ std::optional<std::string> undrawable_window(std::optional<std::uint64_t> limit,
   return concat("the window cannot be shown: the file-size limit (ulimit -f) of ",
                 std::to_string(*limit), " bytes is smaller than the ", std::to_string(picture),
                 " bytes of its picture; start the program with a larger limit");
+}
+
+std::optional<WindowSize> largest_window(std::optional<std::uint64_t> limit, double width,
+                                         double height, std::optional<int> max_width,
+                                         std::optional<int> max_height, int scale) {
+  if (!limit && !max_width && !max_height) {
+    return std::nullopt;
+  }
+  WindowSize largest{max_width.value_or(G_MAXSHORT), max_height.value_or(G_MAXSHORT)};
+  if (limit) {
+    const auto device_pixels = static_cast<std::uint64_t>(std::max(scale, 1));
+    const std::uint64_t area = *limit / (kBytesPerPixel * device_pixels * device_pixels);
+    const double own_width = std::max(width, 1.0);
+    const double own_height = std::max(height, 1.0);
+    const double growth = std::sqrt(static_cast<double>(area) / (own_width * own_height));
+    const auto widest = static_cast<std::uint64_t>(std::floor(own_width * growth));
+    largest.width = static_cast<int>(
+        std::clamp<std::uint64_t>(widest, 1, static_cast<std::uint64_t>(largest.width)));
+    // Rounded down, so that width times height never passes the area.
+    largest.height = static_cast<int>(
+        std::min<std::uint64_t>(area / static_cast<std::uint64_t>(largest.width), largest.height));
+  }
+  return largest;
 }
 
 }  // namespace shell::gtk

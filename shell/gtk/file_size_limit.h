@@ -24,4 +24,16 @@ std::optional<std::size_t> largest_request_body(std::optional<std::uint64_t> lim
 std::optional<std::string> undrawable_window(std::optional<std::uint64_t> limit, double width,
                                              double height, int scale);
 
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The largest window whose picture at `scale` fits under `limit`: of the proportions of the
+// window's own `width` x `height`, and within `max_width` and `max_height` where the window has
+// them. Without a limit, just those; without either, none.
+std::optional<WindowSize> largest_window(std::optional<std::uint64_t> limit, double width,
+                                         double height, std::optional<int> max_width,
+                                         std::optional<int> max_height, int scale);
+
 }  // namespace shell::gtk

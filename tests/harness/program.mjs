@@ -21,6 +21,18 @@ export function programBinary() {
   );
 }
 
+// Ending a session takes a second or two; a loaded machine may take many more.
+const QUIT_LIMIT_MS = 180_000;
+
+// `promise`, or once `ms` have passed without it settling, the error that `expire()` names.
+function withinLimit(promise, ms, expire) {
+  let timer;
+  const expired = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${expire()} within ${ms / 1000} s`)), ms);
+  });
+  return Promise.race([promise, expired]).finally(() => clearTimeout(timer));
+}
+
 // `env`: more of the program's environment (a desktop language, a session bus); without a session
 // bus the program runs with no desktop session at all. The limits only end a start that never
 // comes: a program that never shows its window or never loads its page. A sanitizer build on a
@@ -32,7 +44,8 @@ export async function startProgram({
   sessionLimitMs = 300_000,
 } = {}) {
   const started = { home: null, screen: null, server: null, session: null, program: [] };
-  const stop = async () => {
+  // `quitLimitMs`: how long the driver may take to end the session.
+  const stop = async ({ quitLimitMs = QUIT_LIMIT_MS } = {}) => {
     const failures = [];
     const attempt = async (what, step) => {
       try {
@@ -44,12 +57,20 @@ export async function startProgram({
     // Taken before the session ends: once the program is gone its web processes have no parent
     // to be found by.
     const processes = started.server ? [...new Set([...started.program, ...started.server.descendants()])] : [];
+    let answering = true;
     if (started.session) {
-      // Ending the session closes the program's window, which ends the program.
-      await attempt("end the session", () => started.session.quit());
+      // Ending the session closes the program's window, which ends the program. A program that
+      // no longer answers would keep the driver, and the test with it, waiting for ever: past the
+      // limit it is killed at once.
+      await attempt("end the session", () =>
+        withinLimit(started.session.quit(), quitLimitMs, () => {
+          answering = false;
+          return "the driver did not end the session";
+        }),
+      );
     }
     if (started.server) {
-      const survivors = await reap(processes);
+      const survivors = await reap(processes, answering ? undefined : 0);
       if (survivors.length > 0) failures.push(`the program did not end by itself (killed ${survivors})`);
       await attempt("stop the driver", () => started.server.stop());
     }

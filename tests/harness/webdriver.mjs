@@ -3,6 +3,7 @@ import { spawn, execFileSync } from "node:child_process";
 import { once } from "node:events";
 import { createServer } from "node:net";
 import { Builder } from "selenium-webdriver";
+import { endChild } from "./end-child.mjs";
 
 async function freePort() {
   const server = createServer();
@@ -80,12 +81,7 @@ export async function startDriver({ env, timeoutMs = 60_000 }) {
     log: () => log,
     // The processes the driver started (the program and the web processes it started), by id.
     descendants: () => descendantsOf(server.pid),
-    async stop() {
-      if (server.exitCode === null && server.signalCode === null) {
-        server.kill("SIGTERM");
-        await once(server, "exit");
-      }
-    },
+    stop: () => endChild(server),
   };
 }
 

@@ -33,7 +33,8 @@ while [ "$SECONDS" -lt "$start_limit" ]; do
   sleep 0.1
 done
 if [ ! -s "$scratch/display" ]; then
-  echo "with-xvfb: Xvfb gave no display number within $start_limit s" >&2
+  echo "with-xvfb: Xvfb gave no display number within $start_limit s:" >&2
+  cat "$scratch/xvfb.log" >&2
   exit 1
 fi
 

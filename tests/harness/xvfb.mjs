@@ -1,6 +1,6 @@
 // A private Xvfb screen for one test run: the server picks a free display number itself.
 import { spawn } from "node:child_process";
-import { once } from "node:events";
+import { endChild } from "./end-child.mjs";
 
 // The limit only ends a start that never comes; a loaded machine may take many seconds.
 export async function startXvfb({ width = 1920, height = 1080, timeoutMs = 60_000 } = {}) {
@@ -22,19 +22,19 @@ export async function startXvfb({ width = 1920, height = 1080, timeoutMs = 60_00
         resolve(text.trim());
       }
     });
-    server.once("exit", (code) => {
+    server.once("exit", (code, signal) => {
       clearTimeout(timer);
-      reject(new Error(`Xvfb ended with code ${code} before it was ready\n${log}`));
+      reject(new Error(`Xvfb ended (${signal ?? `code ${code}`}) before it was ready\n${log}`));
+    });
+    // A server that cannot be started at all (not installed) ends with no exit.
+    server.once("error", (error) => {
+      clearTimeout(timer);
+      reject(new Error(`Xvfb could not be started: ${error.message}`));
     });
   });
 
   return {
     display: `:${number}`,
-    async stop() {
-      if (server.exitCode === null && server.signalCode === null) {
-        server.kill("SIGTERM");
-        await once(server, "exit");
-      }
-    },
+    stop: () => endChild(server),
   };
 }

@@ -91,6 +91,8 @@ for (const [scenario, replaceText, arrived] of NEW_TEXTS) {
         (page) => page.fileName === arrived.fileName && page.text === arrived.text && !page.badgeUnsaved,
       );
       assert.equal(loaded.badge, "保存済み");
+      // The empty frame whose closing dropped the old steps has left the page again.
+      assert.equal(await t.session.executeScript("return window.frames.length;"), 0, "frames left in the page");
 
       await pressAndWatch(t, ["ctrl+z", "ctrl+z", "ctrl+z"], "Ctrl+Z after the new text", loaded);
       await pressAndWatch(t, ["ctrl+shift+z", "ctrl+shift+z", "ctrl+shift+z"], "Ctrl+Shift+Z after the new text", loaded);
