@@ -3,10 +3,10 @@
 namespace shell::gtk {
 namespace {
 
-// Runs before the view's own handling of the focus loss. The input method hears of it first and
-// commits its text while the view still takes that commit as the end of the open composition;
-// when the view then handles the loss, no composition is left to end and the input method has
-// nothing more to commit.
+// Runs before the view's own handling of the focus loss. The input method hears of it first, while
+// the view still follows it: it takes back its composition, which empties and ends the page's, and
+// commits the text, which the page inserts once. When the view then handles the loss, no
+// composition is left for it to confirm and the input method has nothing more to commit.
 gboolean focus_out_cb(GtkWidget* view, GdkEvent*, gpointer) {
   if (auto* input_method = webkit_web_view_get_input_method_context(WEBKIT_WEB_VIEW(view))) {
     webkit_input_method_context_notify_focus_out(input_method);
