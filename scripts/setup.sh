@@ -3,8 +3,9 @@
 # what its tests and benchmarks need (browser engines and WebDriver, Xvfb and X tools, sanitizer
 # runtimes and clang for fuzzing, GoogleTest, Google Benchmark, a Japanese locale, perf for the
 # benchmarks' scheduler traces, strace for the order of a save's flushes, a D-Bus daemon for a
-# private desktop session, a window manager and its remote control for a maximise, Node.js and the
-# npm packages of the page and end-to-end tests).
+# private desktop session, a Japanese input method for typing through compositions, a window
+# manager and its remote control (for a maximise, a click on another window and a minimise),
+# Node.js and the npm packages of the page and end-to-end tests).
 # Safe to run again; it skips what is already there.
 #
 #   scripts/setup.sh [--for-tests]
@@ -31,6 +32,7 @@ if $for_tests; then
     libgtest-dev googletest libbenchmark-dev libxtst-dev
     xvfb xauth xdotool x11-utils xclip imagemagick webkit2gtk-driver chromium locales
     desktop-file-utils linux-perf strace dbus-daemon openbox wmctrl
+    ibus ibus-gtk3 ibus-mozc mozc-server
   )
 fi
 

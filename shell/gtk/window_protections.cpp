@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/gtk/browser_window.h"
+#include "shell/gtk/composition_focus.h"
 #include "shell/gtk/context_menu.h"
 #include "shell/gtk/editing_keys.h"
 #include "shell/gtk/navigation_policy.h"
@@ -72,6 +73,8 @@ void BrowserWindow::protect_view(WebKitWebView* view) {
   offer_editing_menu_only(view);
   // key-press-event: undo and redo keys; the reload keys do nothing.
   bind_editing_keys(view);
+  // focus-out-event: a composition still open when the focus leaves ends once, its text in once.
+  end_composition_once_when_focus_leaves(view);
   // load-changed: each committed load is the window's own (the document watch counts it), and
   // the old page's registrations are gone.
   g_signal_connect(view, "load-changed", G_CALLBACK(load_changed_cb), this);
