@@ -54,7 +54,9 @@ TEST(DocumentWatch, TellsAPageReplacedWithoutALoadFromLoadedPages) {
 
     run(view, "location.href = \"javascript:'<title>replaced</title>'\";");
     ASSERT_TRUE(spin_until([&] { return replaced > 0; }));
-    EXPECT_TRUE(title_is("replaced")) << "the address's value is the page now";
+    // The report comes at the document's start, before its title is read.
+    EXPECT_TRUE(spin_until([&] { return title_is("replaced"); }))
+        << "the address's value is the page now";
 
     webkit_web_view_load_html(view, "<title>third</title>", "http://pages.invalid/");
     ASSERT_TRUE(spin_until([&] { return title_is("third"); }));
